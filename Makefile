@@ -1,0 +1,33 @@
+# The two set-up commands of the README: 'make run' and 'make test'. Both install
+# what is missing (tools/setup.sh), then build with CMake and Ninja.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+WERROR     ?= $(if $(CI),ON,OFF)
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all setup build run test test-unit test-asan bench fuzz fuzz-short soak clean install
+
+all: build
+
+setup:
+	bash tools/setup.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTANROK_WERROR=$(WERROR) $(CMAKE_ARGS)
+
+build: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: setup build
+	./$(BUILD)/tanrok
+
+test: setup build
+	bash tools/run-tests.sh
+
+bench: setup build
+	bash tools/run-benchmarks.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,30 @@
+# tanrok_layer(NAME DIR <dir> [DEPS ...]): a static library of every .cpp in DIR.
+# Layers that have no sources yet define nothing, so the tree builds while it grows.
+function(tanrok_layer name)
+  cmake_parse_arguments(L "" "DIR" "DEPS;INCLUDES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${L_INCLUDES})
+  if(L_DEPS)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  endif()
+endfunction()
+
+# tanrok_gtest(NAME DIR <dir> DEPS ...): one test program of every *_test.cpp in DIR.
+function(tanrok_gtest name)
+  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+    "TANROK_SOURCE_DIR=${CMAKE_SOURCE_DIR};TANROK_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

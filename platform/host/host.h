@@ -1,0 +1,109 @@
+// The narrow interface between the platform core and a host: the one thing that
+// knows how pixels reach a screen, where input and time come from, how text is
+// rasterised and where sound goes. platform/host/sdl and platform/host/headless
+// each fill it; the core never includes a host's own headers.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tanrok::host {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+enum class EventType : uint8_t {
+    MouseDown,  // left button pressed at (x, y) screen pixels
+    MouseUp,    // left button released at (x, y)
+    MouseMove,  // pointer moved to (x, y)
+    KeyDown,    // key: a virtual-key code (VK_*, 'A'..'Z', '0'..'9')
+    KeyUp,
+    Text,       // text: UTF-16 units committed by the keyboard or an input method
+    Close,      // the user asked to close the program's window
+};
+
+inline constexpr uint32_t kModShift = 1;
+inline constexpr uint32_t kModControl = 2;
+inline constexpr uint32_t kModAlt = 4;
+
+struct Event {
+    EventType type = EventType::MouseMove;
+    int x = 0;
+    int y = 0;
+    int key = 0;
+    uint32_t modifiers = 0;
+    char16_t text[32] = {};
+    int text_length = 0;
+};
+
+// What the core asks a font for. family is UTF-8 ("Tahoma", "MS P Gothic"); the
+// host resolves it through fontconfig and may substitute.
+struct FontRequest {
+    const char* family = "Tahoma";
+    int pixel_height = 12;  // em height in screen pixels
+    bool bold = false;
+};
+
+struct FontMetrics {
+    int ascent = 0;        // pixels above the baseline
+    int descent = 0;       // pixels below the baseline
+    int average_width = 0; // average character width, for dialog base units
+};
+
+// An 8-bit coverage mask of one line of text: width × height bytes, row by row,
+// the baseline at row ascent. advance is the pen advance of the whole line.
+struct TextMask {
+    int width = 0;
+    int height = 0;
+    int ascent = 0;
+    int advance = 0;
+    std::vector<uint8_t> alpha;
+};
+
+// Pulled by an audio sink: fills interleaved signed 16-bit frames at the sink's
+// rate and channel count. Called from the host's audio thread.
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    virtual void render(int16_t* interleaved, int frames) = 0;
+};
+
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    virtual int sample_rate() const = 0;
+    virtual int channels() const = 0;
+    virtual void set_source(AudioSource* source) = 0;
+    // Guards the source's state against the audio thread.
+    virtual void lock() = 0;
+    virtual void unlock() = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The device screen in pixels.
+    virtual Size screen_size() const = 0;
+    // Shows a whole screen image: screen_size() pixels, 0x00RRGGBB, row by row.
+    virtual void present(const uint32_t* pixels) = 0;
+    // Blocks until an event arrives or the monotonic clock reaches deadline_ms.
+    // Returns false on time-out. A deadline of UINT64_MAX waits without limit.
+    virtual bool wait_event(uint64_t deadline_ms, Event& event) = 0;
+    // Monotonic milliseconds since the host started.
+    virtual uint64_t now_ms() = 0;
+    // Holds the thread for ms milliseconds without taking any event.
+    virtual void sleep_ms(uint32_t ms) = 0;
+    // The sound device, or nullptr when there is none.
+    virtual AudioSink* audio() = 0;
+    virtual bool font_metrics(const FontRequest& font, FontMetrics& metrics) = 0;
+    virtual bool rasterize_text(const FontRequest& font, std::u16string_view text, TextMask& mask) = 0;
+    virtual void set_title(std::u16string_view title) = 0;
+    // 0xAARRGGBB pixels, row by row.
+    virtual void set_icon(const uint32_t* pixels, int width, int height) = 0;
+};
+
+}  // namespace tanrok::host
