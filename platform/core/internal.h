@@ -73,12 +73,21 @@ Observer* observer();  // nullptr when nobody observes
 
 // ---- The platform UI -------------------------------------------------------
 
-// Presses the named button ("ok", "yes", "no", "cancel") of the topmost open
-// message box or dialog, as a press on the screen would. False when there is no
-// such box or button.
+// The window manager reaches the platform UI through these hooks, which the UI
+// installs (set_ui_hooks) the first time any of its operations runs
+// (InitCommonControls, CommandBar_Create, MessageBoxW, DialogBoxIndirectParamW).
+struct UiHooks {
+    // Presses the named button ("ok", "yes", "no", "cancel") of the topmost open
+    // message box or dialog, as a press on the screen would. False when there is
+    // no such box or button.
+    bool (*answer)(std::string_view button) = nullptr;
+    // Alt or F10 reached a top-level window: open its command bar's first menu.
+    // False when the window has no command bar.
+    bool (*menu_key)(HWND window) = nullptr;
+};
+void set_ui_hooks(const UiHooks& hooks);
+// Provided by the window manager: call the hooks, false when none is installed.
 bool ui_answer(std::string_view button);
-// Alt or F10 reached a top-level window: open its command bar's first menu.
-// False when the window has no command bar.
 bool ui_menu_key(HWND window);
 
 }  // namespace tanrok::platform
