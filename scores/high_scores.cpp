@@ -1,0 +1,128 @@
+// A cleared board's time against the level's three best: a better time takes its
+// slot, the player names it in the modal name dialog, the file is rewritten and the
+// table is shown. The table can also be shown from the File menu at any time.
+#include "scores/high_scores.h"
+
+#include <cstdint>
+
+#include "app/globals.h"
+#include "game/game.h"
+#include "res/resource.h"
+#include "scores/score_file.h"
+
+namespace scores {
+
+void format_table(WCHAR (&buffer)[TABLE_TEXT_UNITS], const ScoreEntry* entries) {
+    // Terminated copies, so "%s" never runs past a damaged name's 20 bytes.
+    WCHAR names[SCORE_ENTRIES][SCORE_NAME_UNITS];
+    for (int i = 0; i < SCORE_ENTRIES; ++i) {
+        copy_name(names[i], entries[i].name);
+    }
+    wsprintfW(buffer,
+              TEXT(" Easy 1: %4d : %s\n Easy 2: %4d : %s\n Easy 3: %4d : %s\n"
+                   " Normal 1: %4d : %s\n Normal 2: %4d : %s\n Normal 3: %4d : %s\n"),
+              entries[0].seconds, names[0], entries[1].seconds, names[1], entries[2].seconds, names[2],
+              entries[3].seconds, names[3], entries[4].seconds, names[4], entries[5].seconds, names[5]);
+}
+
+}  // namespace scores
+
+namespace {
+
+void show_table(const ScoreEntry* entries) {
+    WCHAR text[TABLE_TEXT_UNITS];
+    scores::format_table(text, entries);
+    MessageBoxW(g_mainWindow, text, TEXT("High Score"), MB_OK);
+}
+
+}  // namespace
+
+void RecordHighScore(HWND window) {
+    HANDLE file = OpenScoreFile();
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    ScoreFileContents contents;
+    scores::read_contents(file, contents, true);
+    CloseHandle(file);
+    // A settings word the file did not hold goes back as loading made it valid;
+    // one it held goes back as it was.
+    const int32_t levelWord = contents.levelWordRead ? contents.levelWord : scores::valid_level(0);
+    const int32_t musicWord = contents.musicWordRead ? contents.musicWord : scores::valid_music(0);
+
+    const uint32_t t = static_cast<uint32_t>(g_game->elapsedSeconds);
+    const int first = g_difficultySetting == IDM_OPTION_EASY ? 0 : SCORES_PER_LEVEL;
+    const int last = first + SCORES_PER_LEVEL - 1;
+    int slot = -1;
+    for (int i = first; i <= last; ++i) {
+        if (static_cast<uint32_t>(contents.entries[i].seconds) > t) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot < 0) {
+        MessageBoxW(g_mainWindow, TEXT("Congratulations!"), TEXT("Congratulations"), MB_OK);
+        return;
+    }
+
+    ScoreEntry* entries = contents.entries;
+    for (int i = last; i > slot; --i) {
+        entries[i].seconds = entries[i - 1].seconds;
+        scores::copy_name(entries[i].name, entries[i - 1].name);
+    }
+    entries[slot].seconds = static_cast<int32_t>(t);
+
+    HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCEW(IDD_NAME), RT_DIALOG);
+    HGLOBAL dialog = LoadResource(g_instance, found);
+    DialogBoxIndirectParamW(g_instance, static_cast<LPCDLGTEMPLATEW>(dialog), window, NameDlgProc, 0);
+    wsprintfW(entries[slot].name, TEXT("%s"), g_playerName);
+
+    file = OpenScoreFile();
+    if (file != INVALID_HANDLE_VALUE) {
+        scores::write_contents(file, contents.entries, levelWord, musicWord);
+        CloseHandle(file);
+    }
+    show_table(entries);
+}
+
+void ShowHighScores() {
+    ScoreFileContents contents;
+    for (ScoreEntry& entry : contents.entries) {
+        scores::set_unfilled(entry);
+    }
+    HANDLE file = OpenScoreFile();
+    if (file != INVALID_HANDLE_VALUE) {
+        scores::read_contents(file, contents, false);
+        CloseHandle(file);
+    }
+    show_table(contents.entries);
+}
+
+BOOL CALLBACK NameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        HWND edit = GetDlgItem(dialog, IDC_NAME_EDIT);
+        if (g_playerName[0] != 0) {
+            SendDlgItemMessageW(dialog, IDC_NAME_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_playerName));
+            SendDlgItemMessageW(dialog, IDC_NAME_EDIT, EM_SETSEL, 0, -1);
+        }
+        SetFocus(edit);
+        return 0;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            SendDlgItemMessageW(dialog, IDC_NAME_EDIT, WM_GETTEXT, PLAYER_NAME_UNITS,
+                                reinterpret_cast<LPARAM>(g_playerName));
+            EndDialog(dialog, 1);
+            return 1;
+        case IDCANCEL:
+            EndDialog(dialog, 1);
+            return 1;
+        default:
+            return 0;
+        }
+    default:
+        return 0;
+    }
+}
