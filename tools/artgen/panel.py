@@ -49,11 +49,11 @@ def build():
     x, y, w, h = BACKGROUND
     _framed_region(sheet, BACKGROUND, Canvas(w, h, TEAL))
     x, y, w, h = TILES_LABEL
-    _framed_region(sheet, TILES_LABEL, _label("残り牌", w, h, 0.05))
+    _framed_region(sheet, TILES_LABEL, _label("残り牌", w, h, 0.02))
     x, y, w, h = TIME_LABEL
-    _framed_region(sheet, TIME_LABEL, _label("時間", w, h, 0.05))
+    _framed_region(sheet, TIME_LABEL, _label("時間", w, h, 0.02))
     for region, text in zip(TITLE, TITLE_TEXT):
         x, y, w, h = region
-        mask = glyphs.fit_mask(text, w - 4, h - 6, glyphs.GOTHIC, weight=0.07)
+        mask = glyphs.fit_mask(text, w - 4, h - 6, glyphs.GOTHIC, weight=0.015)
         _framed_region(sheet, region, _glyph_panel(w, h, mask, 2, 3))
     return sheet

@@ -258,13 +258,13 @@ def face(code, highlight):
     elif suit == 2:
         circles(c, n + 1)
     elif n < 4:
-        big_glyph(c, "東南西北"[n], BLACK)
+        big_glyph(c, "東南西北"[n], BLACK, 0.03)
     elif n == 4:
         pass
     elif n == 5:
-        big_glyph(c, "發", DARK_GREEN, 0.04)
+        big_glyph(c, "發", DARK_GREEN, 0.015)
     elif n == 6:
-        big_glyph(c, "中", RED, 0.07)
+        big_glyph(c, "中", RED, 0.05)
     elif n == 7:
         flower(c, RED, 3.6, YELLOW, 5)
     else:
