@@ -52,6 +52,6 @@ def build(size):
             c.set(fx + 2, y, RED)
             c.set(fx + fw - 3, y, RED)
     else:
-        m = glyphs.fit_mask("中", fw - 4, fh - 4, weight=0.09)
-        c.paint_mask(m, fx + 2, fy + 2, RED)
+        m = glyphs.fit_mask("中", fw - 4, fh - 6, weight=0.03 if size > 32 else 0.01)
+        c.paint_mask(m, fx + 2, fy + 3, RED)
     return c, (lambda x, y: not inside[y][x])

@@ -72,7 +72,7 @@ def bgm():
     notes = [(i * beat, beat, m) for i, m in enumerate(melody)]
     bass = [(0.0, 0.5, C4), (0.5, 0.5, G4 - 12)]
     sig = _sequence(BGM_BYTES, notes, [(1, 1.0), (2, 0.35), (3, 0.12)], 5.0, bass)
-    return _to_pcm(sig, peak=90)
+    return _to_pcm(sig, peak=72)
 
 
 def deadend():

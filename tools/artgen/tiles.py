@@ -4,7 +4,7 @@ faces in code order, rows 4 to 7 the same faces highlighted, row 8 the mask
 right and bottom, seen as the face's rectangle stacked six times down-right."""
 
 from formats import (Canvas, BLACK, DARK_GREEN, OLIVE, NAVY, SILVER, RED, BLUE,
-                     YELLOW, MAGENTA, PURPLE, DARK_RED, WHITE)
+                     YELLOW, PURPLE, DARK_RED, LIME, CYAN, WHITE)
 import glyphs
 
 FACE_W, FACE_H = 34, 44
@@ -102,55 +102,75 @@ def big_coin(c):
              [(1.0, PAPER)])
 
 
+LIGHT = {DARK_GREEN: LIME, BLUE: CYAN, RED: YELLOW}
+EDGE = {DARK_GREEN: DARK_GREEN, BLUE: NAVY, RED: DARK_RED}
+
+
 def stick(c, x, y, h, colour):
-    """One bamboo stick 4 pixels wide and h high with a node in the middle and
-    rounded caps."""
-    for yy in range(y, y + h):
-        for xx in range(x, x + 4):
-            c.set(xx, yy, colour)
-    for xx in (x, x + 3):
-        c.set(xx, y, PAPER)
-        c.set(xx, y + h - 1, PAPER)
+    """One bamboo stick 5 pixels wide and h high: two segments split by a node
+    in the middle, knuckles that bulge at both ends and beside the node, a light
+    stripe down each segment and a darker right edge for roundness."""
     mid = y + h // 2
-    for xx in range(x, x + 4):
-        c.set(xx, mid, PAPER)
-    c.set(x - 1, mid - 1, colour)
-    c.set(x + 4, mid - 1, colour)
-    c.set(x - 1, mid + 1, colour)
-    c.set(x + 4, mid + 1, colour)
-    # A light stripe down the middle gives the stick its round body.
-    for yy in range(y + 1, y + h - 1):
-        if yy != mid and abs(yy - mid) > 1:
-            c.set(x + 1, yy, YELLOW if colour == RED else c.get(x + 1, yy))
+    light, edge = LIGHT[colour], EDGE[colour]
+    for yy in range(y, y + h):
+        if yy == mid:
+            continue
+        knuckle = yy in (y, y + h - 1, mid - 1, mid + 1)
+        for xx in range(x, x + 5):
+            c.set(xx, yy, colour)
+        c.set(x + 4, yy, edge)
+        if knuckle:
+            c.set(x - 1, yy, colour)
+            c.set(x + 5, yy, edge)
+        else:
+            c.set(x + 1, yy, light)
+    # the cut ends are flat and dark
+    for xx in range(x - 1, x + 6):
+        c.set(xx, y, edge)
+        c.set(xx, y + h - 1, edge)
 
 
 def bird(c):
-    """The one of bamboo: a perched bird, red crest, green body and tail."""
-    pts_body = [(9, 16), (13, 12), (19, 12), (23, 16), (23, 22), (19, 27), (12, 27), (9, 23)]
+    """The one of bamboo: a peacock perched on a bamboo cane, facing right, its
+    long tail with eye spots sweeping down to the lower left."""
     from PIL import Image, ImageDraw
     img = Image.new("P", (FACE_W, FACE_H), 255)
     d = ImageDraw.Draw(img)
-    # tail feathers fanning down to the left
-    d.polygon([(11, 24), (3, 36), (6, 38), (13, 28)], fill=DARK_GREEN)
-    d.polygon([(13, 26), (8, 40), (11, 41), (16, 28)], fill=BLUE)
-    d.polygon([(15, 27), (14, 41), (17, 41), (18, 28)], fill=DARK_GREEN)
-    d.polygon(pts_body, fill=DARK_GREEN)
-    # wing
-    d.polygon([(12, 17), (20, 16), (21, 21), (15, 24)], fill=NAVY)
-    # head, crest, beak, eye
-    d.ellipse((19, 5, 27, 13), fill=DARK_GREEN)
-    d.polygon([(21, 5), (20, 1), (24, 4)], fill=RED)
-    d.polygon([(24, 5), (26, 2), (27, 6)], fill=RED)
-    d.polygon([(27, 8), (31, 10), (27, 11)], fill=YELLOW)
-    d.point((24, 8), fill=PAPER)
-    # legs on a branch
-    d.line((15, 27, 14, 31), fill=DARK_RED)
-    d.line((19, 27, 20, 31), fill=DARK_RED)
-    d.line((8, 32, 28, 31), fill=DARK_RED, width=2)
+    # tail: a fan of three feathers with eye spots
+    d.polygon([(10, 24), (1, 35), (3, 40), (14, 29)], fill=BLUE)
+    d.polygon([(13, 27), (6, 41), (11, 42), (17, 29)], fill=DARK_GREEN)
+    d.polygon([(9, 25), (2, 30), (2, 33), (12, 27)], fill=DARK_GREEN)
+    for x, y in ((3, 37), (9, 39), (4, 31)):
+        d.rectangle((x - 1, y - 1, x + 1, y + 1), fill=YELLOW)
+        d.point((x, y), fill=RED)
+    # body and breast
+    d.ellipse((9, 13, 25, 30), fill=DARK_GREEN)
+    d.ellipse((16, 15, 25, 28), fill=LIME)
+    d.ellipse((18, 17, 24, 26), fill=DARK_GREEN)
+    # wing with feather lines
+    d.polygon([(10, 17), (19, 17), (18, 25), (12, 28)], fill=NAVY)
+    d.line((12, 20, 17, 20), fill=BLUE)
+    d.line((12, 23, 16, 23), fill=BLUE)
+    # neck, head, eye, beak, crest
+    d.polygon([(17, 15), (21, 8), (25, 10), (23, 17)], fill=DARK_GREEN)
+    d.ellipse((19, 4, 27, 12), fill=DARK_GREEN)
+    d.rectangle((23, 7, 24, 8), fill=PAPER)
+    d.point((24, 7), fill=BLACK)
+    d.polygon([(27, 7), (31, 9), (27, 10)], fill=YELLOW)
+    for x, top in ((20, 2), (23, 1), (26, 2)):
+        d.line((x, top + 1, x, 4), fill=DARK_GREEN)
+        d.point((x, top), fill=RED)
+    # legs and the cane it stands on
+    d.line((15, 29, 15, 33), fill=DARK_RED)
+    d.line((20, 29, 21, 33), fill=DARK_RED)
+    d.rectangle((12, 34, 31, 36), fill=DARK_GREEN)
+    d.line((13, 35, 30, 35), fill=LIME)
+    d.line((22, 33, 22, 37), fill=DARK_GREEN)
+    d.point((22, 35), fill=PAPER)
     px = img.load()
-    for y in range(FACE_H):
+    for y in range(1, FACE_H - 1):
         for x in range(1, FACE_W - 1):
-            if px[x, y] != 255 and 0 < y < FACE_H - 1:
+            if px[x, y] != 255:
                 c.set(x, y, px[x, y])
 
 
@@ -183,26 +203,29 @@ NUMERALS = "一二三四五六七八九"
 
 
 def character(c, n):
-    num = glyphs.em_mask(NUMERALS[n - 1], 30, 18, 17, weight=0.06)
-    c.paint_mask(num, 2, 2, BLACK)
+    num = glyphs.em_mask(NUMERALS[n - 1], 30, 19, 19, weight=0.05)
+    c.paint_mask(num, 2, 1, BLACK)
     wan = glyphs.fit_mask("萬", 28, 22, weight=0.015, threshold=120)
     c.paint_mask(wan, 3, 20, RED)
 
 
+# Sticks as (left, top, colour); two rows of tall sticks or three of short.
+TALL, SHORT = 18, 11
+ROWS2 = (3, 23)
+ROWS3 = (3, 16, 29)
 BAMBOO = {
-    2: [(15, 4, BLUE), (15, 26, DARK_GREEN)],
-    3: [(15, 4, BLUE), (8, 26, DARK_GREEN), (22, 26, DARK_GREEN)],
-    4: [(8, 4, BLUE), (22, 4, DARK_GREEN), (8, 26, DARK_GREEN), (22, 26, BLUE)],
-    5: [(6, 4, DARK_GREEN), (24, 4, BLUE), (15, 15, RED), (6, 26, BLUE), (24, 26, DARK_GREEN)],
-    6: [(5, 4, DARK_GREEN), (15, 4, DARK_GREEN), (25, 4, DARK_GREEN),
-        (5, 26, BLUE), (15, 26, BLUE), (25, 26, BLUE)],
-    7: [(15, 2, RED), (5, 16, DARK_GREEN), (15, 16, BLUE), (25, 16, DARK_GREEN),
-        (5, 29, DARK_GREEN), (15, 29, BLUE), (25, 29, DARK_GREEN)],
-    8: [(3, 4, DARK_GREEN), (11, 4, DARK_GREEN), (19, 4, DARK_GREEN), (27, 4, DARK_GREEN),
-        (3, 26, BLUE), (11, 26, BLUE), (19, 26, BLUE), (27, 26, BLUE)],
-    9: [(5, 2, DARK_GREEN), (15, 2, RED), (25, 2, DARK_GREEN),
-        (5, 16, DARK_GREEN), (15, 16, RED), (25, 16, DARK_GREEN),
-        (5, 29, DARK_GREEN), (15, 29, RED), (25, 29, DARK_GREEN)],
+    2: [(14, ROWS2[0], BLUE), (14, ROWS2[1], DARK_GREEN)],
+    3: [(14, ROWS2[0], BLUE), (7, ROWS2[1], DARK_GREEN), (21, ROWS2[1], DARK_GREEN)],
+    4: [(7, ROWS2[0], BLUE), (21, ROWS2[0], DARK_GREEN), (7, ROWS2[1], DARK_GREEN),
+        (21, ROWS2[1], BLUE)],
+    5: [(4, ROWS2[0], DARK_GREEN), (24, ROWS2[0], BLUE), (14, 13, RED), (4, ROWS2[1], BLUE),
+        (24, ROWS2[1], DARK_GREEN)],
+    6: [(x, y, col) for y, col in ((ROWS2[0], DARK_GREEN), (ROWS2[1], BLUE)) for x in (4, 14, 24)],
+    7: [(14, ROWS3[0], RED)] + [(x, y, DARK_GREEN if x != 14 else BLUE)
+                                for y in ROWS3[1:] for x in (4, 14, 24)],
+    8: [(x, y, col) for y, col in ((ROWS2[0], DARK_GREEN), (ROWS2[1], BLUE)) for x in (2, 10, 18, 26)],
+    9: [(x, y, RED if x == 14 else DARK_GREEN if y != ROWS3[1] else BLUE)
+        for y in ROWS3 for x in (4, 14, 24)],
 }
 
 
@@ -210,9 +233,7 @@ def bamboo(c, n):
     if n == 1:
         bird(c)
         return
-    h = 12 if n in (7, 9) else 15 if n != 5 else 13
-    if n == 5:
-        h = 13
+    h = SHORT if n in (7, 9) else TALL
     for x, y, col in BAMBOO[n]:
         stick(c, x, y, h, col)
 
