@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <ostream>
 #include <string>
 
 #include "tests/res/res_files.h"
@@ -39,6 +40,9 @@ TEST(Icon, HoldsA32AndA16PixelImageOf16Colours) {
     EXPECT_EQ(e.colours, 16);
     EXPECT_EQ(e.planes, 1);
     EXPECT_EQ(e.bits, 4);
+    const std::size_t xor_bytes = ((std::size_t(n) * 4 + 31) / 32) * 4 * std::size_t(n);
+    const std::size_t and_bytes = ((std::size_t(n) + 31) / 32) * 4 * std::size_t(n);
+    ASSERT_EQ(e.bytes, 40u + 64u + xor_bytes + and_bytes);
     ASSERT_LE(std::size_t(e.offset) + e.bytes, b.size()) << "image lies outside the file";
     const std::size_t h = e.offset;
     EXPECT_EQ(le32(b, h), 40u) << "BITMAPINFOHEADER";
@@ -47,9 +51,6 @@ TEST(Icon, HoldsA32AndA16PixelImageOf16Colours) {
     EXPECT_EQ(le16(b, h + 12), 1u);
     EXPECT_EQ(le16(b, h + 14), 4u);
     EXPECT_EQ(le32(b, h + 16), 0u) << "uncompressed";
-    const std::size_t xor_bytes = ((std::size_t(n) * 4 + 31) / 32) * 4 * std::size_t(n);
-    const std::size_t and_bytes = ((std::size_t(n) + 31) / 32) * 4 * std::size_t(n);
-    EXPECT_EQ(e.bytes, 40u + 64u + xor_bytes + and_bytes);
     for (std::size_t c = 0; c < 16; ++c) {
       EXPECT_EQ(b[h + 40 + 4 * c + 2], kStandardPalette[c].r) << "palette entry " << c;
       EXPECT_EQ(b[h + 40 + 4 * c + 1], kStandardPalette[c].g) << "palette entry " << c;
@@ -70,6 +71,8 @@ struct PngCase {
   const char* file;
   std::uint32_t size;
 };
+
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.file; }
 
 class DesktopPng : public ::testing::TestWithParam<PngCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct SheetFormatCase {
   int width;
   int height;
 };
+
+void PrintTo(const SheetFormatCase& c, std::ostream* os) { *os << c.file; }
 
 class SheetFormat : public ::testing::TestWithParam<SheetFormatCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct SoundCase {
   std::uint32_t data_bytes;
   Shape shape;
 };
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.file; }
 
 const SoundCase kSounds[] = {
     {"res/bgm.wav", 15258, Shape::kLoop},
