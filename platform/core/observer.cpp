@@ -1,0 +1,13 @@
+// The one observer of what the program does (sounds, sleeps, boxes, dialogs),
+// installed by the headless script runner to write its log.
+#include "platform/core/internal.h"
+
+namespace tanrok::platform {
+namespace {
+Observer* g_observer = nullptr;
+}
+
+void set_observer(Observer* o) { g_observer = o; }
+Observer* observer() { return g_observer; }
+
+}  // namespace tanrok::platform

@@ -1,0 +1,132 @@
+// The window manager's internal interface: what the platform UI (command bar,
+// menus, message boxes, dialogs, controls) and the hosts build on beyond the
+// documented window operations of <windows.h>. Windows have no non-client area
+// here: a window's client area is the whole window, and the UI draws its own
+// frames and captions into its surfaces.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/core/internal.h"
+#include "platform/host/host.h"
+
+namespace tanrok::platform {
+
+// ---- Capacities ---------------------------------------------------------------
+// Everything is preallocated: a message, a repaint request or a timer tick never
+// allocates. A full queue makes PostMessageW fail, as on the device.
+inline constexpr int kMaxWindows = 256;
+inline constexpr int kMaxClasses = 32;
+inline constexpr int kMaxTimers = 64;
+inline constexpr int kPostedQueueCapacity = 1024;
+inline constexpr int kInputQueueCapacity = 256;
+
+// ---- Window tree ---------------------------------------------------------------
+
+// The owner of a top-level pop-up (the hWndParent given to CreateWindowExW without
+// WS_CHILD), or nullptr. GetParent answers the owner too, as documented.
+HWND window_owner(HWND window);
+// The top-level window that contains window (itself when it is top-level).
+HWND top_level_of(HWND window);
+// The program's main window: the first top-level window without an owner that
+// is still alive, or nullptr.
+HWND main_window();
+// Children of a parent in z-order, bottom first; nullptr at the end.
+HWND first_child(HWND parent);
+HWND next_sibling(HWND child);
+// The child of parent whose control id (the hMenu of CreateWindowExW) is id.
+HWND find_child(HWND parent, int id);
+int window_id(HWND window);
+DWORD window_style(HWND window);
+void set_window_style(HWND window, DWORD style);
+// The class name a window was created with, or an empty view.
+const char16_t* window_class_name(HWND window);
+// Raises a top-level window (with the pop-ups it owns, which stay above it) or a
+// child among its siblings.
+void bring_to_top(HWND window);
+// True when window and every ancestor are visible.
+bool is_window_visible(HWND window);
+
+// ---- Per-window data ---------------------------------------------------------------
+
+// One pointer of the window's own, for the UI's state (a control's, a dialog's).
+void set_window_data(HWND window, void* data);
+void* window_data(HWND window);
+// The text kept by SetWindowTextW and WM_SETTEXT; null-terminated, empty for a
+// dead handle. Valid until the next change of that window's text.
+const char16_t* window_text(HWND window);
+int window_text_length(HWND window);
+
+// ---- Coordinates ------------------------------------------------------------------
+
+// A window's rectangle in screen pixels.
+RECT window_screen_rect(HWND window);
+POINT client_to_screen(HWND window, POINT point);
+POINT screen_to_client(HWND window, POINT point);
+// The topmost visible window under a screen point, children included, whether or
+// not it is enabled; nullptr over the bare screen.
+HWND window_from_point(POINT screen);
+
+// ---- Input --------------------------------------------------------------------------
+
+// Queues an event as if the host had delivered it: it is routed when the loop
+// next fetches input. ui_answer presses a button this way (press and release at
+// its centre). False when the input queue is full.
+bool inject_event(const host::Event& event);
+// All mouse input goes to the capture window (coordinates in its client area,
+// possibly negative) until it is released; a pop-up menu sees presses outside.
+HWND set_capture(HWND window);
+void release_capture();
+HWND capture_window();
+// The modifier keys (host::kModShift, kModControl, kModAlt) held at the input
+// event being handled now.
+uint32_t key_modifiers();
+
+// Keyboard routing: key presses go to the focus window (or, with no focus, to the
+// topmost enabled visible top-level window) as WM_KEYDOWN/WM_KEYUP, or as
+// WM_SYSKEYDOWN/WM_SYSKEYUP for Alt, F10 and keys held with Alt. WM_CHAR comes
+// only from the host's Text events, one per UTF-16 unit: TranslateMessage makes
+// no characters. DefWindowProcW turns WM_SYSKEYDOWN of Alt or F10 into
+// ui_menu_key(top-level window).
+
+// ---- Modal loops ------------------------------------------------------------------
+
+enum class ModalEnd {
+    Ended,  // ended became true (or the modal window was destroyed)
+    Quit,   // WM_QUIT was retrieved: the caller ends its box; WM_QUIT was posted again
+    Failed, // the message fetch failed
+};
+
+// Called with each message before it is dispatched; true means it was handled
+// (the dialog manager's Tab, Enter and Escape) and is not dispatched.
+using ModalFilter = bool (*)(void* context, MSG& message);
+
+// Runs a nested message loop for a message box or dialog until ended is true.
+// The owner of modal (if any) is disabled for the loop's length: its input is
+// dropped, its posted, paint and timer messages are still dispatched. The focus
+// in force before the loop is restored after it. A host close request that
+// arrives while any modal loop runs is held and posted as WM_CLOSE to the main
+// window when the outermost loop ends.
+ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter = nullptr, void* context = nullptr);
+// How many modal loops are open now.
+int modal_depth();
+
+// ---- The screen ---------------------------------------------------------------------
+
+// Composes every visible window into the screen image now (children over their
+// parents, pop-ups over their owners, in z-order) and presents it when something
+// changed since the last presentation. The loop does this before it waits.
+void present_if_changed();
+// The last composed screen image (screen_size() pixels, 0x00RRGGBB).
+const Surface& screen_image();
+
+// ---- Life cycle ----------------------------------------------------------------------
+
+// Forgets every window, class, timer, message and the quit flag, as if the
+// program had just started; for tests and the script runner, which run several
+// programs in one process. Detaches the host.
+void reset_window_manager();
+
+}  // namespace tanrok::platform

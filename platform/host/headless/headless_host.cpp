@@ -1,0 +1,54 @@
+// The headless host's clock, queue and screen copy.
+#include "platform/host/headless/headless_host.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tanrok::host::headless {
+
+HeadlessHost::HeadlessHost(Size screen) : screen_(screen) {
+    frame_.reserve(static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height));
+}
+
+void HeadlessHost::present(const uint32_t* pixels) {
+    frame_.assign(pixels, pixels + static_cast<std::size_t>(screen_.width) * static_cast<std::size_t>(screen_.height));
+    ++presents_;
+}
+
+bool HeadlessHost::push_event(const Event& event) {
+    if (count_ == kQueueCapacity) return false;
+    queue_[(head_ + count_) % kQueueCapacity] = event;
+    ++count_;
+    return true;
+}
+
+bool HeadlessHost::wait_event(uint64_t deadline_ms, Event& event) {
+    if (count_ == 0 && deadline_ms > now_) {
+        if (idle_) {
+            idle_(*this, deadline_ms);
+        } else if (deadline_ms != UINT64_MAX) {
+            advance_to(deadline_ms);
+        } else {
+            throw std::runtime_error("headless host: the program waits for input and none will come");
+        }
+    }
+    if (count_ == 0) return false;
+    event = queue_[head_];
+    head_ = (head_ + 1) % kQueueCapacity;
+    --count_;
+    return true;
+}
+
+void HeadlessHost::advance_to(uint64_t ms) {
+    if (ms <= now_) return;
+    const uint64_t from = now_;
+    now_ = ms;
+    if (clock_listener_) clock_listener_(from, ms);
+}
+
+bool HeadlessHost::font_metrics(const FontRequest&, FontMetrics&) { return false; }
+bool HeadlessHost::rasterize_text(const FontRequest&, std::u16string_view, TextMask&) { return false; }
+
+void HeadlessHost::set_icon(const uint32_t*, int width, int) { icon_width_ = width; }
+
+}  // namespace tanrok::host::headless

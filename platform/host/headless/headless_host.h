@@ -1,0 +1,68 @@
+// The headless host: the device without a display. Time is a virtual clock that
+// only moves when the program waits or sleeps, input comes from a queue that a
+// test or the script runner fills, and the last presented screen is kept for
+// screenshots.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace tanrok::host::headless {
+
+class HeadlessHost : public Host {
+public:
+    // Called when the program waits with no queued event and the deadline lies
+    // ahead: it queues events, posts messages or advances the clock (never past
+    // deadline). It must do one of these, or the program waits again at once.
+    using IdleHandler = std::function<void(HeadlessHost& host, uint64_t deadline_ms)>;
+    // Called whenever the virtual clock moves forward, with the new time.
+    using ClockListener = std::function<void(uint64_t from_ms, uint64_t to_ms)>;
+
+    explicit HeadlessHost(Size screen = Size{800, 600});
+
+    Size screen_size() const override { return screen_; }
+    void present(const uint32_t* pixels) override;
+    bool wait_event(uint64_t deadline_ms, Event& event) override;
+    uint64_t now_ms() override { return now_; }
+    void sleep_ms(uint32_t ms) override { advance_to(now_ + ms); }
+    AudioSink* audio() override { return audio_; }
+    bool font_metrics(const FontRequest& font, FontMetrics& metrics) override;
+    bool rasterize_text(const FontRequest& font, std::u16string_view text, TextMask& mask) override;
+    void set_title(std::u16string_view title) override { title_ = title; }
+    void set_icon(const uint32_t* pixels, int width, int height) override;
+
+    // Queues an event for the program's next fetch of input. False when full.
+    bool push_event(const Event& event);
+    bool has_events() const { return count_ > 0; }
+    void advance_to(uint64_t ms);
+    void set_idle_handler(IdleHandler handler) { idle_ = std::move(handler); }
+    void set_clock_listener(ClockListener listener) { clock_listener_ = std::move(listener); }
+    void set_audio(AudioSink* sink) { audio_ = sink; }
+
+    // The last presented screen (empty before the first presentation).
+    const std::vector<uint32_t>& frame() const { return frame_; }
+    int present_count() const { return presents_; }
+    const std::u16string& title() const { return title_; }
+    int icon_width() const { return icon_width_; }
+
+private:
+    static constexpr int kQueueCapacity = 256;
+    Size screen_;
+    uint64_t now_ = 0;
+    std::vector<uint32_t> frame_;
+    int presents_ = 0;
+    Event queue_[kQueueCapacity];
+    int head_ = 0;
+    int count_ = 0;
+    IdleHandler idle_;
+    ClockListener clock_listener_;
+    AudioSink* audio_ = nullptr;
+    std::u16string title_;
+    int icon_width_ = 0;
+};
+
+}  // namespace tanrok::host::headless
