@@ -29,5 +29,17 @@ test: setup build
 bench: setup build
 	bash tools/run-benchmarks.sh $(BUILD)
 
+# 'make fuzz SECONDS=600' runs each fuzz target that long; 'make fuzz RUNS=10000000'
+# runs that many inputs per target, FUZZ_JOBS processes sharing each.
+SECONDS   ?= 60
+FUZZ_JOBS ?= 1
+fuzz: setup
+	bash tools/run-fuzz.sh $(if $(RUNS),--runs $(RUNS),--seconds $(SECONDS)) --jobs $(FUZZ_JOBS)
+
+# 'make soak STEPS=N': the headless program driven by a random script.
+STEPS ?= 1000000
+soak: setup build
+	bash tools/soak/run-soak.sh --build $(BUILD) --steps $(STEPS)
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, a build folder of their own) and runs each
+# one from its committed seed corpus, for a time or for a number of inputs.
+#   tools/run-fuzz.sh --seconds N [--jobs J] [TARGET...]   N seconds per target
+#   tools/run-fuzz.sh --runs N [--jobs J] [TARGET...]      N inputs per target in all
+# J processes share a target's work corpus (default 1); --runs splits N among them
+# and the executed inputs are added up from their final statistics. Exits non-zero
+# when any target finds a crash, a leak or undefined behaviour; the input that
+# caused it is left in $FUZZ_BUILD/artifacts/TARGET/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+fuzz_build=${FUZZ_BUILD:-build-fuzz}
+build_jobs=${JOBS:-$(nproc)}
+seconds=""
+runs=""
+jobs=1
+targets=()
+while (($#)); do
+  case $1 in
+    --seconds) seconds=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    -*) echo "run-fuzz: unknown option $1" >&2; exit 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if [[ -z $seconds && -z $runs ]]; then seconds=10; fi
+if ! [[ ${seconds:-1} =~ ^[0-9]+$ && ${runs:-1} =~ ^[0-9]+$ && $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "run-fuzz: --seconds, --runs and --jobs take whole numbers" >&2
+  exit 2
+fi
+
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only"
+if [[ ! -f $fuzz_build/build.ninja ]]; then
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTANROK_FUZZ=ON -DTANROK_SDL=OFF -DTANROK_BENCH=OFF -DTANROK_WERROR="${WERROR:-OFF}" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+fi
+cmake --build "$fuzz_build" -j "$build_jobs" --target fuzz_all
+
+if ((${#targets[@]} == 0)); then
+  for src in fuzz/*_fuzz.cpp; do
+    t=$(basename "$src" .cpp)
+    if [[ -x $fuzz_build/fuzz/$t ]]; then targets+=("$t"); fi
+  done
+fi
+if ((${#targets[@]} == 0)); then
+  echo "run-fuzz: no fuzz target is built yet"
+  exit 0
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
+
+status=0
+for t in "${targets[@]}"; do
+  exe=$fuzz_build/fuzz/$t
+  if [[ ! -x $exe ]]; then
+    echo "run-fuzz: $t is not built" >&2
+    status=1
+    continue
+  fi
+  work=$fuzz_build/corpus/$t
+  artifacts=$fuzz_build/artifacts/$t
+  logs=$fuzz_build/logs/$t
+  mkdir -p "$work" "$artifacts" "$logs"
+  rm -f "$logs"/*.log
+  seeds=()
+  [[ -d fuzz/corpus/$t ]] && seeds=("fuzz/corpus/$t")
+  dict=()
+  [[ -f fuzz/$t.dict ]] && dict=("-dict=fuzz/$t.dict")
+  limit=()
+  if [[ -n $runs ]]; then
+    limit=("-runs=$(((runs + jobs - 1) / jobs))")
+  else
+    limit=("-max_total_time=$seconds")
+  fi
+  pids=()
+  for ((j = 0; j < jobs; ++j)); do
+    "$exe" "${limit[@]}" "${dict[@]}" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts/" "$work" "${seeds[@]}" >"$logs/$j.log" 2>&1 &
+    pids+=($!)
+  done
+  failed=0
+  for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+  done
+  executed=$(grep -h '^stat::number_of_executed_units' "$logs"/*.log | awk '{s += $2} END {print s + 0}')
+  if ((failed)); then
+    echo "run-fuzz: $t FAILED after $executed inputs; logs in $logs, inputs in $artifacts" >&2
+    grep -h -m1 -A3 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$logs"/*.log >&2 || true
+    status=1
+  else
+    echo "run-fuzz: $t ok, $executed inputs ($jobs process(es))"
+  fi
+done
+exit $status
