@@ -49,6 +49,12 @@ HINSTANCE module_instance();
 // The resource id of an image pointer handed out by LoadResource, or -1.
 int resource_id_of(const void* bytes);
 
+// The 0xAARRGGBB pixels of the image of icon group group_id closest to size × size
+// (0: the largest image), for the host's window icon; false when there is none.
+bool icon_image(int group_id, int size, Surface& argb);
+// The pixels of an icon that LoadImageW gave.
+bool icon_pixels(HICON icon, Surface& argb);
+
 // "zero", "count" or "list:V,V,..." substitute the source behind Random; false
 // for a value of another form. Without a call, Random is seeded differently each run.
 bool set_random_option(std::string_view option);

@@ -1,0 +1,45 @@
+// The drawing objects behind the device's GDI calls: device contexts, bitmaps,
+// brushes and icons, each from a fixed pool, and what the rest of the platform needs
+// of them (the pixels a context draws into, bitmaps made from decoded images).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include <windows.h>
+
+#include "platform/core/internal.h"
+
+namespace tanrok::platform {
+
+// Pool sizes: far more than the program and the platform UI hold at once.
+inline constexpr int kDcSlots = 64;
+inline constexpr int kBitmapSlots = 128;
+inline constexpr int kIconSlots = 16;
+
+// A context on a window: it draws into surface_of(window), looked up at every
+// operation (the window manager may replace a surface), and reports each drawing
+// that reached it through changed(window). Null when the pool is exhausted.
+HDC open_window_dc(HWND window, Surface* (*surface_of)(HWND), void (*changed)(HWND));
+// Ends a context opened by open_window_dc on that window; false otherwise.
+bool close_window_dc(HWND window, HDC dc);
+
+// The pixels a context draws into: its window's surface or its selected bitmap's;
+// nullptr for a context with nothing behind it or a handle that is not one.
+Surface* dc_surface(HDC dc);
+// Drawing done straight into dc_surface(dc) has reached it (a window context tells
+// the window manager).
+void dc_changed(HDC dc);
+
+// The pixels of a live bitmap, or nullptr.
+Surface* bitmap_surface(HBITMAP bitmap);
+// A bitmap holding the image (moved in); null when the pool is exhausted.
+HBITMAP create_bitmap(Surface&& image);
+// A bitmap decoded from a BMP file's bytes; null for a damaged file.
+HBITMAP load_bitmap_file(std::span<const uint8_t> file);
+
+// An icon holding 0xAARRGGBB pixels (moved in); its pixels; null/nullptr otherwise.
+HICON create_icon(Surface&& argb);
+const Surface* icon_surface(HICON icon);
+
+}  // namespace tanrok::platform

@@ -1,0 +1,109 @@
+// LoadBitmapW and LoadImageW: bitmaps and icons from the module's resources, decoded
+// once into the screen format. An icon group (RT_GROUP_ICON) lists its images; the
+// one closest to the size asked for is decoded from its RT_ICON resource.
+#include <cstdlib>
+
+#include "platform/core/dib.h"
+#include "platform/core/gdi.h"
+#include "platform/core/resources.h"
+
+namespace tanrok::platform {
+namespace {
+
+constexpr UINT kLoadFromFile = 0x00000010;  // LR_LOADFROMFILE: not offered by the device
+
+HBITMAP bitmap_from_resource(LPCWSTR name) {
+    const ResourceEntry* entry = find_resource(name, RT_BITMAP);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    Surface image;
+    if (!decode_packed_dib({entry->data, entry->size}, image)) {
+        return nullptr;
+    }
+    return create_bitmap(std::move(image));
+}
+
+// Picks the image of the group closest to size × size (0: the largest), preferring
+// more colours among equals, and decodes it.
+bool decode_group(const ResourceEntry& group, int size, Surface& argb) {
+    const unsigned char* g = group.data;
+    if (group.size < 6 || (g[2] | (g[3] << 8)) != 1) {
+        return false;
+    }
+    const int count = g[4] | (g[5] << 8);
+    if (group.size < 6 + 14 * static_cast<std::size_t>(count)) {
+        return false;
+    }
+    int best = -1;
+    long best_score = 0;
+    int best_bits = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned char* e = g + 6 + 14 * i;
+        const int width = e[0] == 0 ? 256 : e[0];
+        const int height = e[1] == 0 ? 256 : e[1];
+        const int bits = e[6] | (e[7] << 8);
+        const long score = size == 0 ? -static_cast<long>(width) * height
+                                     : std::labs(static_cast<long>(width) - size) + std::labs(static_cast<long>(height) - size);
+        if (best < 0 || score < best_score || (score == best_score && bits > best_bits)) {
+            best = i;
+            best_score = score;
+            best_bits = bits;
+        }
+    }
+    if (best < 0) {
+        return false;
+    }
+    const unsigned char* e = g + 6 + 14 * best;
+    const int id = e[12] | (e[13] << 8);
+    const ResourceEntry* image = find_resource(MAKEINTRESOURCEW(id), RT_ICON);
+    return image != nullptr && decode_icon_image({image->data, image->size}, argb);
+}
+
+}  // namespace
+
+bool icon_image(int group_id, int size, Surface& argb) {
+    if (group_id < 0 || group_id > 0xFFFF || size < 0) {
+        return false;
+    }
+    const ResourceEntry* group = find_resource(MAKEINTRESOURCEW(group_id), RT_GROUP_ICON);
+    return group != nullptr && decode_group(*group, size, argb);
+}
+
+bool icon_pixels(HICON icon, Surface& argb) {
+    const Surface* s = icon_surface(icon);
+    if (s == nullptr) {
+        return false;
+    }
+    argb = *s;
+    return true;
+}
+
+}  // namespace tanrok::platform
+
+using namespace tanrok::platform;
+
+HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
+    if (hInstance != module_instance() && hInstance != nullptr) {
+        return nullptr;
+    }
+    return bitmap_from_resource(lpBitmapName);
+}
+
+HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+    if ((hInst != module_instance() && hInst != nullptr) || (fuLoad & kLoadFromFile) != 0 || cx < 0 || cy < 0) {
+        return nullptr;
+    }
+    if (type == IMAGE_BITMAP) {
+        return bitmap_from_resource(name);
+    }
+    if (type != IMAGE_ICON) {
+        return nullptr;
+    }
+    const ResourceEntry* group = find_resource(name, RT_GROUP_ICON);
+    Surface argb;
+    if (group == nullptr || !decode_group(*group, cx > cy ? cx : cy, argb)) {
+        return nullptr;
+    }
+    return create_icon(std::move(argb));
+}
