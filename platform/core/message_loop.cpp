@@ -331,6 +331,7 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filter_min, UINT filter_max
         }
         poll_host();
         if (next_input(*msg)) return 1;
+        if (!l.posted.empty()) continue;  // the input was a close request, now posted
         if (next_paint(*msg)) return 1;
         if (next_timer(*msg)) return 1;
         present_if_changed();

@@ -1,0 +1,467 @@
+// The script runner: reads the script, starts the program on a headless host and,
+// each time the program waits for input, carries out the next step. What the
+// program does (boxes, dialogs, sounds, sleeps, its exit) is logged through the
+// platform's observer as it happens. A step that cannot be carried out ends the
+// run from inside the program's wait, by an exception caught around WinMain.
+#include "platform/host/headless/script_runner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/internal.h"
+#include "platform/core/window_manager.h"
+#include "platform/host/common/utf.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/png_writer.h"
+
+namespace tanrok::host::headless {
+
+// ---- The log ------------------------------------------------------------------------
+
+void ScriptLog::put(char c) {
+    if (length_ == sizeof(buffer_)) {
+        std::fwrite(buffer_, 1, length_, out_);
+        length_ = 0;
+    }
+    buffer_[length_++] = c;
+}
+
+void ScriptLog::put(std::string_view text) {
+    for (char c : text) put(c);
+}
+
+void ScriptLog::put_number(long long value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
+    put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void ScriptLog::put_escaped(std::u16string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp == u'\n') {
+            put("\\n");
+            continue;
+        }
+        if (cp == u'\\') {
+            put("\\\\");
+            continue;
+        }
+        if (cp < 0x20 || cp == 0x7F) {
+            put("\\x");
+            put(kHex[cp >> 4]);
+            put(kHex[cp & 0xF]);
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        char bytes[4];
+        const std::size_t n = put_utf8(cp, bytes, 0, sizeof(bytes));
+        put(std::string_view(bytes, n));
+    }
+}
+
+void ScriptLog::end_line() {
+    put('\n');
+    std::fwrite(buffer_, 1, length_, out_);
+    length_ = 0;
+    std::fflush(out_);
+}
+
+void ScriptLog::line(std::string_view utf8) {
+    put(utf8);
+    end_line();
+}
+
+void ScriptLog::box(std::u16string_view caption, std::u16string_view text) {
+    put("box ");
+    put_escaped(caption);
+    put(" | ");
+    put_escaped(text);
+    end_line();
+}
+
+void ScriptLog::dialog(std::u16string_view caption) {
+    put("dialog ");
+    put_escaped(caption);
+    end_line();
+}
+
+void ScriptLog::sound(int resource_id, unsigned flags) {
+    put("sound ");
+    put_number(resource_id);
+    put(' ');
+    put_number(flags);
+    end_line();
+}
+
+void ScriptLog::sound_stop() {
+    put("sound stop");
+    end_line();
+}
+
+void ScriptLog::sleep(unsigned ms) {
+    put("sleep ");
+    put_number(ms);
+    end_line();
+}
+
+void ScriptLog::exit(int code) {
+    put("exit ");
+    put_number(code);
+    end_line();
+}
+
+// ---- The runner -----------------------------------------------------------------------
+
+namespace {
+
+struct ScriptAbort {
+    int line;
+    std::string what;
+};
+
+struct Line {
+    int number;
+    std::string text;
+};
+
+class LogObserver : public platform::Observer {
+public:
+    explicit LogObserver(ScriptLog& log) : log_(log) {}
+    void on_sound(int resource_id, UINT flags) override { log_.sound(resource_id, flags); }
+    void on_sound_stop() override { log_.sound_stop(); }
+    void on_sleep(DWORD ms) override { log_.sleep(ms); }
+    void on_box(std::u16string_view caption, std::u16string_view text) override { log_.box(caption, text); }
+    void on_dialog(std::u16string_view caption) override { log_.dialog(caption); }
+
+private:
+    ScriptLog& log_;
+};
+
+bool parse_int(std::string_view text, long long low, long long high, long long& value) {
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+struct NamedKey {
+    const char* name;
+    int key;
+    char16_t text;  // what the key types, 0 for none
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", VK_RETURN, 0}, {"Escape", VK_ESCAPE, 0}, {"Tab", VK_TAB, 0},       {"Space", VK_SPACE, u' '},
+    {"Left", VK_LEFT, 0},    {"Right", VK_RIGHT, 0},   {"Up", VK_UP, 0},         {"Down", VK_DOWN, 0},
+    {"Home", VK_HOME, 0},    {"End", VK_END, 0},       {"Backspace", VK_BACK, 0}, {"Delete", VK_DELETE, 0},
+    {"F10", VK_F10, 0},      {"Alt", VK_MENU, 0},
+};
+
+class Runner {
+public:
+    Runner(const ScriptOptions& options, std::vector<Line> lines, HeadlessHost& host, ScriptLog& log,
+           const ExtraStepHandler& extra)
+        : options_(options), lines_(std::move(lines)), host_(host), log_(log), extra_(extra) {}
+
+    // The host's idle handler: the program waits for input.
+    void on_idle(HeadlessHost& host, uint64_t deadline) {
+        if (waiting_) {
+            if (deadline < wait_until_) {
+                host.advance_to(deadline);
+                return;
+            }
+            host.advance_to(wait_until_);
+            waiting_ = false;
+            return;
+        }
+        while (next_ < lines_.size()) {
+            const Line& l = lines_[next_++];
+            const std::string_view text = trim(l.text);
+            if (text.empty() || text.front() == '#') continue;
+            take(l.number, l.text);
+            return;
+        }
+        if (platform::modal_depth() > 0)
+            throw ScriptAbort{last_line(), "the script ended while a box or dialog is open"};
+        if (close_sent_) throw ScriptAbort{last_line(), "the script ended and the program did not close"};
+        close_sent_ = true;
+        push(EventType::Close);
+    }
+
+private:
+    int last_line() const { return lines_.empty() ? 1 : lines_.back().number; }
+
+    void push(EventType type, int x = 0, int y = 0, int key = 0, uint32_t modifiers = 0) {
+        Event e;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        e.key = key;
+        e.modifiers = modifiers;
+        host_.push_event(e);
+    }
+
+    void push_text(int line, std::u16string_view text) {
+        while (!text.empty()) {
+            Event e;
+            e.type = EventType::Text;
+            std::size_t n = std::min<std::size_t>(text.size(), std::size(e.text));
+            // Keep a surrogate pair in one event.
+            if (n < text.size() && n > 1 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+            std::copy_n(text.data(), n, e.text);
+            e.text_length = static_cast<int>(n);
+            if (!host_.push_event(e)) throw ScriptAbort{line, "too much text in one step"};
+            text.remove_prefix(n);
+        }
+    }
+
+    void take(int line, std::string_view raw) {
+        std::string_view text = raw;
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        const std::size_t blank = text.find_first_of(" \t");
+        const std::string_view verb = text.substr(0, blank);
+        // The rest after the one blank that ends the verb: `type` keeps every other blank.
+        std::string_view rest = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+        const std::string_view args = trim(rest);
+
+        if (verb == "click") {
+            const std::size_t space = args.find_first_of(" \t");
+            long long x = 0;
+            long long y = 0;
+            if (space == std::string_view::npos || !parse_int(args.substr(0, space), -32768, 32767, x) ||
+                !parse_int(trim(args.substr(space)), -32768, 32767, y))
+                throw ScriptAbort{line, "click needs two whole numbers X Y"};
+            push(EventType::MouseDown, static_cast<int>(x), static_cast<int>(y));
+            push(EventType::MouseUp, static_cast<int>(x), static_cast<int>(y));
+        } else if (verb == "key") {
+            key(line, args);
+        } else if (verb == "type") {
+            std::u16string units;
+            if (rest.empty()) throw ScriptAbort{line, "type needs text"};
+            if (!utf8_to_utf16(rest, units)) throw ScriptAbort{line, "type: the text is not UTF-8"};
+            push_text(line, units);
+        } else if (verb == "wait") {
+            long long ms = 0;
+            if (!parse_int(args, 0, 1LL << 40, ms)) throw ScriptAbort{line, "wait needs a whole number of milliseconds"};
+            wait_until_ = host_.now_ms() + static_cast<uint64_t>(ms);
+            waiting_ = true;
+        } else if (verb == "command") {
+            long long id = 0;
+            if (!parse_int(args, 0, 65535, id)) throw ScriptAbort{line, "command needs an identifier 0..65535"};
+            HWND main = platform::main_window();
+            if (main == nullptr) throw ScriptAbort{line, "command: there is no main window"};
+            PostMessageW(main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        } else if (verb == "answer") {
+            if (args != "ok" && args != "yes" && args != "no" && args != "cancel")
+                throw ScriptAbort{line, "answer needs ok, yes, no or cancel"};
+            if (!platform::ui_answer(args))
+                throw ScriptAbort{line, "answer: no open box or dialog has a button '" + std::string(args) + "'"};
+        } else if (verb == "shot") {
+            if (args.empty()) throw ScriptAbort{line, "shot needs a file name"};
+            platform::present_if_changed();
+            const platform::Surface& screen = platform::screen_image();
+            if (screen.pixels.empty() || !write_png(std::filesystem::path(std::string(args)), screen.pixels.data(),
+                                                    screen.width, screen.height))
+                throw ScriptAbort{line, "shot: cannot write " + std::string(args)};
+        } else if (verb == "close") {
+            if (!args.empty()) throw ScriptAbort{line, "close takes nothing"};
+            push(EventType::Close);
+        } else {
+            std::string error;
+            const ScriptStep step{line, verb, args};
+            const StepOutcome outcome = extra_ ? extra_(step, log_, error) : StepOutcome::Unknown;
+            if (outcome == StepOutcome::Unknown) throw ScriptAbort{line, "unknown step '" + std::string(verb) + "'"};
+            if (outcome == StepOutcome::Failed) throw ScriptAbort{line, error.empty() ? std::string(verb) + " failed" : error};
+        }
+    }
+
+    void key(int line, std::string_view name) {
+        for (const NamedKey& k : kNamedKeys) {
+            if (!same_name(name, k.name)) continue;
+            const uint32_t mods = k.key == VK_MENU ? kModAlt : 0;
+            push(EventType::KeyDown, 0, 0, k.key, mods);
+            if (k.text != 0) push_text(line, std::u16string_view(&k.text, 1));
+            push(EventType::KeyUp, 0, 0, k.key, 0);
+            return;
+        }
+        std::u16string units;
+        if (!utf8_to_utf16(name, units) || units.empty() || units.size() > 2 ||
+            (units.size() == 2 && !(units[0] >= 0xD800 && units[0] <= 0xDBFF)) || units[0] < 0x20 || units[0] == 0x7F)
+            throw ScriptAbort{line, "key: unknown key '" + std::string(name) + "'"};
+        // A letter or digit is also a key of its own; other characters only type.
+        int vk = 0;
+        uint32_t mods = 0;
+        const char16_t c = units[0];
+        if (c >= u'a' && c <= u'z') vk = c - u'a' + 'A';
+        if (c >= u'A' && c <= u'Z') {
+            vk = c;
+            mods = kModShift;
+        }
+        if (c >= u'0' && c <= u'9') vk = c;
+        if (vk != 0) push(EventType::KeyDown, 0, 0, vk, mods);
+        push_text(line, units);
+        if (vk != 0) push(EventType::KeyUp, 0, 0, vk, 0);
+    }
+
+    const ScriptOptions& options_;
+    std::vector<Line> lines_;
+    HeadlessHost& host_;
+    ScriptLog& log_;
+    const ExtraStepHandler& extra_;
+    std::size_t next_ = 0;
+    bool waiting_ = false;
+    uint64_t wait_until_ = 0;
+    bool close_sent_ = false;
+};
+
+bool read_script(const ScriptOptions& options, std::string& text) {
+    if (options.script == "-") {
+        char chunk[4096];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof(chunk), options.in)) > 0) text.append(chunk, n);
+        return !std::ferror(options.in);
+    }
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::vector<Line> split_lines(const std::string& text) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    int number = 1;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(Line{number++, std::move(line)});
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStepHandler& extra) {
+    std::string text;
+    if (!read_script(options, text)) {
+        std::fprintf(options.err, "tanrok-script: cannot read the script %s\n", options.script.c_str());
+        return 2;
+    }
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+
+    platform::reset_window_manager();
+    HeadlessHost host(options.screen);
+    ScriptLog log(options.out);
+    LogObserver observer(log);
+    Runner runner(options, split_lines(text), host, log, extra);
+    host.set_idle_handler([&runner](HeadlessHost& h, uint64_t deadline) { runner.on_idle(h, deadline); });
+    platform::attach_host(&host);
+    platform::set_observer(&observer);
+
+    StartOptions start;
+    start.data_dir = options.data_dir;
+    start.random = options.random;
+    int status;
+    try {
+        status = start_program(start, win_main);
+        log.exit(status);
+    } catch (const ScriptAbort& abort) {
+        std::fflush(options.out);
+        std::fprintf(options.err, "script line %d: %s\n", abort.line, abort.what.c_str());
+        std::fflush(options.err);
+        status = 3;
+    }
+    platform::set_observer(nullptr);
+    platform::reset_window_manager();
+    return status;
+}
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tanrok-script [--data-dir DIR] [--random zero|count|list:V,V,...] [--screen WxH] SCRIPT\n"
+    "  SCRIPT is a file of steps, or - for standard input.\n";
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "tanrok-script: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int script_main(int argc, char** argv, WinMainFn win_main, const ExtraStepHandler& extra) {
+    ScriptOptions options;
+    bool have_script = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        const bool has_value = arg.starts_with("--") && arg.find('=') != std::string_view::npos;
+        std::string_view name = arg;
+        if (has_value) {
+            name = arg.substr(0, arg.find('='));
+            value = arg.substr(arg.find('=') + 1);
+        }
+        auto take_value = [&](std::string_view& out) {
+            if (has_value) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (name == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (name == "--data-dir") {
+            if (!take_value(value) || value.empty()) return usage_error("--data-dir needs a folder");
+            options.data_dir = std::filesystem::path(std::string(value));
+        } else if (name == "--random") {
+            if (!take_value(value) || !valid_random_option(value))
+                return usage_error("--random needs zero, count or list:V,V,... with 32-bit values");
+            options.random = std::string(value);
+        } else if (name == "--screen") {
+            if (!take_value(value) || !parse_screen(value, options.screen))
+                return usage_error("--screen needs WxH, two whole numbers above 0 such as 800x600");
+        } else if (arg.starts_with("--")) {
+            return usage_error("unknown option " + std::string(name));
+        } else if (!have_script) {
+            options.script = std::string(arg);
+            have_script = true;
+        } else {
+            return usage_error("only one script, not also " + std::string(arg));
+        }
+    }
+    if (!have_script) return usage_error("no script given");
+    return run_script(options, win_main, extra);
+}
+
+}  // namespace tanrok::host::headless

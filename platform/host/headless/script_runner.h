@@ -1,0 +1,78 @@
+// The script runner behind tanrok-script: runs the program's WinMain on the
+// headless host and takes one step of a script each time the program waits for
+// input, in the main loop or in a box or dialog; logs what the program does.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host/common/entry.h"
+#include "platform/host/host.h"
+
+namespace tanrok::host::headless {
+
+struct ScriptOptions {
+    std::optional<std::filesystem::path> data_dir;
+    std::string random;             // "zero", "count", "list:..." or empty
+    Size screen{800, 600};
+    std::string script = "-";       // a file, or "-" for standard input
+    std::FILE* in = stdin;          // read when script is "-"
+    std::FILE* out = stdout;        // the log
+    std::FILE* err = stderr;        // "script line N: WHAT"
+};
+
+// One step as read from the script.
+struct ScriptStep {
+    int line = 0;
+    std::string_view verb;  // the first word
+    std::string_view rest;  // the rest of the line after one blank
+};
+
+// Writes lines of the log in event order. line() does not allocate.
+class ScriptLog {
+public:
+    explicit ScriptLog(std::FILE* out) : out_(out) {}
+    void line(std::string_view utf8);
+    // "box CAPTION | TEXT" and "dialog CAPTION", with \n, \\ and \xHH escapes.
+    void box(std::u16string_view caption, std::u16string_view text);
+    void dialog(std::u16string_view caption);
+    void sound(int resource_id, unsigned flags);
+    void sound_stop();
+    void sleep(unsigned ms);
+    void exit(int code);
+
+private:
+    void put(char c);
+    void put(std::string_view text);
+    void put_number(long long value);
+    void put_escaped(std::u16string_view text);
+    void end_line();
+
+    std::FILE* out_;
+    char buffer_[1024];
+    std::size_t length_ = 0;
+};
+
+enum class StepOutcome {
+    Unknown,  // not a step of this handler
+    Done,
+    Failed,   // error holds what went wrong
+};
+
+// Steps the runner does not know itself (`board`, `state`), offered to the program.
+using ExtraStepHandler = std::function<StepOutcome(const ScriptStep& step, ScriptLog& log, std::string& error)>;
+
+// Runs the script; the result is WinMain's exit code, or 3 when a step failed or
+// the script ran out with a box or dialog open, or 2 when the script cannot be read.
+int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStepHandler& extra = {});
+
+// tanrok-script's whole main: parses
+//   [--data-dir DIR] [--random zero|count|list:V,V,...] [--screen WxH] SCRIPT
+// (exit status 2 with one line and the usage on standard error when they are bad).
+int script_main(int argc, char** argv, WinMainFn win_main, const ExtraStepHandler& extra = {});
+
+}  // namespace tanrok::host::headless
