@@ -20,6 +20,7 @@ ScoreEntry entry(int32_t seconds, std::u16string_view name) {
 }
 
 struct CopyCase {
+    const char* label;
     std::u16string source;  // up to 10 units, no terminator when 10
     std::u16string copied;
 };
@@ -42,10 +43,11 @@ TEST_P(CopyName, StopsAtTheTerminatorOrAfterNineUnits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CopyName,
-                         ::testing::Values(CopyCase{u"", u""}, CopyCase{u"nobody", u"nobody"},
-                                           CopyCase{u"123456789", u"123456789"},
-                                           CopyCase{u"ABCDEFGHIJ", u"ABCDEFGHI"},
-                                           CopyCase{u"\u7530\u4e2d", u"\u7530\u4e2d"}));
+                         ::testing::Values(CopyCase{"empty", u"", u""}, CopyCase{"nobody", u"nobody", u"nobody"},
+                                           CopyCase{"nine_units", u"123456789", u"123456789"},
+                                           CopyCase{"unterminated", u"ABCDEFGHIJ", u"ABCDEFGHI"},
+                                           CopyCase{"japanese", u"\u7530\u4e2d", u"\u7530\u4e2d"}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.label; });
 
 TEST(Table, SixLinesWithRightAlignedTimes) {
     const ScoreEntry entries[SCORE_ENTRIES] = {entry(57, u"Aiko"),   entry(9999, u"nobody"), entry(12345, u""),

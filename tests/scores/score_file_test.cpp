@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/core/files.h"
 #include "tests/scores/score_fixture.h"
 
 namespace tanrok::testing {
@@ -45,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(ScoreFile, SettingsWords,
                                            SettingsCase{0, 0, 40012, 40013},
                                            SettingsCase{40011, 7, 40011, 40013},
                                            SettingsCase{-1, 40014, 40012, 40014},
-                                           SettingsCase{40011 + 65536, 40014 + 65536, 40012, 40013}));
+                                           SettingsCase{40011 + 65536, 40014 + 65536, 40012, 40013}),
+                         [](const ::testing::TestParamInfo<SettingsCase>& info) {
+                             const auto word = [](int32_t v) {
+                                 return v < 0 ? "minus" + std::to_string(-static_cast<int64_t>(v)) : std::to_string(v);
+                             };
+                             return "level_" + word(info.param.level) + "_music_" + word(info.param.music);
+                         });
 
 TEST_F(ScoreFileTest, HeaderIsNotCheckedAndSaveRestoresIt) {
     Bytes stored = file_bytes(0x0000, kPlayedEntries, 40011, 40014);
@@ -127,7 +134,10 @@ TEST_P(ShortFile, MissingFieldsAreDefaultsAndSaveCompletesTheFile) {
     EXPECT_EQ(get32(saved, 150), IDM_OPTION_BGM_OFF);
 }
 
-INSTANTIATE_TEST_SUITE_P(ScoreFile, ShortFile, ::testing::Values(0, 1, 2, 5, 26, 40, 100, 145, 146, 149, 150, 153));
+INSTANTIATE_TEST_SUITE_P(ScoreFile, ShortFile, ::testing::Values(0, 1, 2, 5, 26, 40, 100, 145, 146, 149, 150, 153),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::to_string(info.param) + "_bytes";
+                         });
 
 TEST_F(ScoreFileTest, FileDeletedDuringARunIsNotWrittenAndComesBackNew) {
     write_file(file_bytes(SCORE_FILE_HEADER, kPlayedEntries, 40011, 40014));
@@ -161,6 +171,20 @@ TEST_F(ScoreFileTest, DataFolderThatCannotBeCreatedGivesTheDefaultsInMemory) {
     EXPECT_EQ(g_bgmSetting, IDM_OPTION_BGM_ON);
     SaveScoreFile();
     EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "blocker"));
+}
+
+// Whatever made the open fail, a file that exists is never created anew.
+TEST_F(ScoreFileTest, FailedOpenOfAnExistingFileLeavesItAlone) {
+    const Bytes stored = file_bytes(SCORE_FILE_HEADER, kPlayedEntries, 40011, 40014);
+    write_file(stored);
+    platform::FileFaults faults;
+    faults.fail_open = 1;
+    platform::set_file_faults(faults);
+    LoadScoreFile();
+    platform::clear_file_faults();
+    EXPECT_EQ(g_difficultySetting, IDM_OPTION_NORMAL);
+    EXPECT_EQ(g_bgmSetting, IDM_OPTION_BGM_ON);
+    EXPECT_EQ(read_file(), stored);
 }
 
 TEST_F(ScoreFileTest, FileHeldByAnotherProcessIsNeitherWipedNorWritten) {
