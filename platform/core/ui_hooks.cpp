@@ -1,0 +1,65 @@
+// Where the platform UI meets the window manager: the hooks it installs (the
+// script's answer step and the Alt/F10 menu key) and the registration of its
+// window classes, both done again whenever the window manager has been reset.
+#include <windows.h>
+
+#include "platform/core/ui_internal.h"
+#include "platform/core/window_manager.h"
+
+namespace tanrok::platform::ui {
+namespace {
+
+bool answer_hook(std::string_view button) { return answer_topmost(button); }
+bool menu_key_hook(HWND window) { return command_bar_menu_key(window); }
+
+}  // namespace
+
+void ensure_installed() {
+    UiHooks hooks;
+    hooks.answer = answer_hook;
+    hooks.menu_key = menu_key_hook;
+    set_ui_hooks(hooks);
+    // A class registered before the window manager was last reset is gone; a
+    // second registration in the same run fails harmlessly.
+    register_control_classes();
+    register_dialog_class();
+    register_menu_classes();
+}
+
+Surface* surface_of(HWND window) {
+    Surface* s = window_surface(window);
+    return s != nullptr && s->width > 0 && s->height > 0 && !s->pixels.empty() ? s : nullptr;
+}
+
+void surface_changed(HWND window) { window_surface_changed(window); }
+
+std::string to_utf8(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace tanrok::platform::ui
