@@ -378,6 +378,19 @@ void release_menu(Bar& bar) {
     bar.menu = nullptr;
 }
 
+// Bars whose windows the window manager forgot without destroying them (a reset
+// between two runs in one process) give their menus back here.
+void sweep_forgotten_menus() {
+    for (MenuHandle*& m : g_menus) {
+        if (m == nullptr) continue;
+        Bar* bar = m->bar;
+        if (bar != nullptr && IsWindow(bar->window) && window_data(bar->window) == bar) continue;
+        delete bar;
+        delete m;
+        m = nullptr;
+    }
+}
+
 LRESULT CALLBACK bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_CREATE) {
         auto* bar = new Bar;
@@ -456,6 +469,28 @@ bool command_bar_menu_key(HWND window) {
     return true;
 }
 
+HWND open_popup_of(HWND bar_window) {
+    Bar* bar = bar_of(bar_window);
+    return bar ? bar->popup : nullptr;
+}
+
+Rect menu_title_rect(HWND bar_window, int index) {
+    Bar* bar = bar_of(bar_window);
+    if (!bar || index < 0 || index >= static_cast<int>(bar->titles.size())) return {};
+    return bar->titles[static_cast<std::size_t>(index)];
+}
+
+Rect menu_item_rect(HWND popup_window, int index) {
+    Popup* p = popup_of(popup_window);
+    if (!p || index < 0 || index >= static_cast<int>(p->items.size())) return {};
+    return p->items[static_cast<std::size_t>(index)];
+}
+
+int menu_highlighted(HWND popup_window) {
+    Popup* p = popup_of(popup_window);
+    return p ? p->highlighted : -1;
+}
+
 void close_open_menus() {
     for (MenuHandle* m : g_menus)
         if (m != nullptr && m->bar != nullptr && m->bar->popup != nullptr) close_menu(*m->bar);
@@ -499,6 +534,7 @@ BOOL WINAPI CommandBar_InsertMenubar(HWND bar_window, HINSTANCE instance, WORD m
     auto menu = ui::parse_menu_template(
         std::span<const uint8_t>(static_cast<const uint8_t*>(bytes), SizeofResource(module, found)));
     if (!menu) return FALSE;
+    ui::sweep_forgotten_menus();
     int slot = -1;
     for (int i = 0; i < ui::kMaxMenus; ++i)
         if (ui::g_menus[i] == nullptr) slot = slot < 0 ? i : slot;

@@ -374,6 +374,8 @@ DialogSpec dialog_spec_from_template(const DialogTemplate& t, HWND owner) {
     return spec;
 }
 
+HWND topmost_dialog() { return g_open_count > 0 ? g_open[g_open_count - 1] : nullptr; }
+
 bool answer_topmost(std::string_view button) {
     if (g_open_count == 0) return false;
     int id = 0;

@@ -50,8 +50,16 @@ void dialog_focus_moved(HWND dialog);
 // pop-up menu before a box or dialog takes the input.
 bool command_bar_menu_key(HWND window);
 void close_open_menus();
-// The dialog manager, for the answer hook.
+// The dialog manager, for the answer hook: the topmost open box or dialog.
 bool answer_topmost(std::string_view button);
+HWND topmost_dialog();
+// The open pop-up menu window of a command bar (or nullptr), and where things
+// are: a title in the bar's client area, an item in the pop-up's, the
+// highlighted item (-1 for none). Empty rectangles for what does not exist.
+HWND open_popup_of(HWND bar);
+Rect menu_title_rect(HWND bar, int index);
+Rect menu_item_rect(HWND popup, int index);
+int menu_highlighted(HWND popup);
 
 std::string to_utf8(std::u16string_view text);
 

@@ -27,7 +27,7 @@ struct BoxButton {
 // Answers of the box's procedure: a button ends the box with its id; Cancel
 // (Escape, the caption's close) only where the box can be cancelled, which on an
 // OK box means OK.
-INT_PTR CALLBACK box_proc(HWND box, UINT message, WPARAM wparam, LPARAM) {
+BOOL CALLBACK box_proc(HWND box, UINT message, WPARAM wparam, LPARAM) {
     if (message == WM_INITDIALOG) return TRUE;
     if (message != WM_COMMAND) return FALSE;
     const int id = LOWORD(wparam);
