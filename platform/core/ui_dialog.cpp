@@ -104,7 +104,10 @@ HWND next_tab_stop(HWND dialog, HWND from, bool backwards) {
     HWND stops[64];
     int count = 0;
     for (HWND c = first_child(dialog); c != nullptr && count < 64; c = next_sibling(c))
-        if ((window_style(c) & WS_TABSTOP) && is_window_visible(c) && IsWindowEnabled(c)) stops[count++] = c;
+        // The control's own visibility: the dialog itself is still hidden while
+        // WM_INITDIALOG chooses the first focus.
+        if ((window_style(c) & (WS_TABSTOP | WS_VISIBLE)) == (WS_TABSTOP | WS_VISIBLE) && IsWindowEnabled(c))
+            stops[count++] = c;
     if (count == 0) return nullptr;
     int at = -1;
     for (int i = 0; i < count; ++i)
