@@ -46,8 +46,15 @@ void HeadlessHost::advance_to(uint64_t ms) {
     if (clock_listener_) clock_listener_(from, ms);
 }
 
-bool HeadlessHost::font_metrics(const FontRequest&, FontMetrics&) { return false; }
-bool HeadlessHost::rasterize_text(const FontRequest&, std::u16string_view, TextMask&) { return false; }
+bool HeadlessHost::font_metrics(const FontRequest& font, FontMetrics& metrics) {
+    if (!fonts_) fonts_ = std::make_unique<FontRenderer>();
+    return fonts_->metrics(font, metrics);
+}
+
+bool HeadlessHost::rasterize_text(const FontRequest& font, std::u16string_view text, TextMask& mask) {
+    if (!fonts_) fonts_ = std::make_unique<FontRenderer>();
+    return fonts_->rasterize(font, text, mask);
+}
 
 void HeadlessHost::set_icon(const uint32_t*, int width, int) { icon_width_ = width; }
 

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/host/common/fonts.h"
 #include "platform/host/host.h"
 
 namespace tanrok::host::headless {
@@ -63,6 +65,7 @@ private:
     AudioSink* audio_ = nullptr;
     std::u16string title_;
     int icon_width_ = 0;
+    std::unique_ptr<FontRenderer> fonts_;  // opened at the first text
 };
 
 }  // namespace tanrok::host::headless
