@@ -23,6 +23,7 @@ struct DialogState {
     LPARAM param = 0;
     INT_PTR result = 0;
     bool ended = false;
+    bool initialised = false;  // WM_INITDIALOG is the first message the procedure sees
     UiFont font;
     UiFont caption_font;
     DialogFrame frame;
@@ -173,7 +174,8 @@ LRESULT CALLBACK dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
         set_window_data(dialog, nullptr);
         return 0;
     }
-    const INT_PTR handled = d->proc ? d->proc(dialog, message, wparam, lparam) : FALSE;
+    if (message == WM_INITDIALOG) d->initialised = true;
+    const INT_PTR handled = d->proc && d->initialised ? d->proc(dialog, message, wparam, lparam) : FALSE;
     if (message == WM_INITDIALOG) return handled;
     if (handled) return handled;
     switch (message) {

@@ -70,8 +70,6 @@ protected:
     uint32_t screen_at(int x, int y);
     // Writes the composed screen as a PNG into the build's ui-shots folder.
     std::string shot(const std::string& name);
-    // The screen rectangle of the topmost top-level window of a class, or empty.
-    RECT top_window_rect(const char16_t* class_name);
 
     UiHost host_;
     HWND main_ = nullptr;
@@ -87,7 +85,8 @@ private:
     std::vector<Received> received_;
 };
 
-// The resources of ui_test.rc as the module's resources.
+// The resources of ui_test.rc, or the program's own, as the module's resources.
 void use_test_resources();
+void use_program_resources();
 
 }  // namespace tanrok::platform::ui::testing

@@ -2,12 +2,12 @@
 // program's glob picks them up).
 #include "tests/platform_ui/ui_fixture.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host/headless/png_writer.h"
+#include "res/embedded_resources.h"
 #include "tests/platform_ui/res_file.h"
 
 namespace tanrok::platform::ui::testing {
@@ -67,6 +67,8 @@ void use_test_resources() {
     static std::vector<uint8_t> image = read_file(UI_TEST_RES_PATH);
     set_module_resources(image);
 }
+
+void use_program_resources() { set_module_resources(tanrok::embedded_resources()); }
 
 void UiTest::SetUp() {
     reset_window_manager();
@@ -208,63 +210,14 @@ uint32_t UiTest::screen_at(int x, int y) {
     return s.row(y)[x];
 }
 
-RECT UiTest::top_window_rect(const char16_t* class_name) {
-    RECT found{};
-    for (HWND w = first_child(nullptr); w != nullptr; w = next_sibling(w)) {
-        const char16_t* cls = window_class_name(w);
-        if (cls && std::u16string_view(cls) == class_name && is_window_visible(w)) found = window_screen_rect(w);
-    }
-    return found;
-}
-
-namespace {
-
-void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    put_u32(out, static_cast<uint32_t>(data.size()));
-    std::vector<uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    put_u32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
-}
-
-}  // namespace
-
 std::string UiTest::shot(const std::string& name) {
     const Surface& s = screen_image();
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(s.height) * (1 + 3 * static_cast<std::size_t>(s.width)));
-    for (int y = 0; y < s.height; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < s.width; ++x) {
-            uint32_t p = s.row(y)[x];
-            raw.push_back(static_cast<uint8_t>(p >> 16));
-            raw.push_back(static_cast<uint8_t>(p >> 8));
-            raw.push_back(static_cast<uint8_t>(p));
-        }
-    }
-    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packed_size);
-    compress(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()));
-    packed.resize(packed_size);
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    put_u32(header, static_cast<uint32_t>(s.width));
-    put_u32(header, static_cast<uint32_t>(s.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", packed);
-    chunk(png, "IEND", {});
     const char* dir_env = std::getenv("TANROK_BINARY_DIR");
-    std::filesystem::path dir = std::filesystem::path(dir_env ? dir_env : ".") / "ui-shots";
+    std::filesystem::path dir = dir_env ? std::filesystem::path(dir_env) / "ui-shots"
+                                        : std::filesystem::temp_directory_path() / "tanrok-ui-shots";
     std::filesystem::create_directories(dir);
     std::filesystem::path file = dir / (name + ".png");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
-    return file.string();
+    return host::headless::write_png(file, s.pixels.data(), s.width, s.height) ? file.string() : std::string();
 }
 
 }  // namespace tanrok::platform::ui::testing
