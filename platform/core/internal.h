@@ -63,6 +63,10 @@ bool set_random_option(std::string_view option);
 std::filesystem::path default_data_dir();  // $TANROK_DATA_DIR, $XDG_DATA_HOME/tanrok, ~/.local/share/tanrok
 void set_data_dir(const std::filesystem::path& dir);  // creates DIR and DIR/Windows when it can
 
+// Stops any sound and forgets the audio device the mixer was handed to, so that
+// the next sound attaches to the current host's device. For tests and the runner.
+void reset_sound();
+
 // ---- Observation (the headless runner logs what the program does) ----------
 
 class Observer {

@@ -195,16 +195,21 @@ void set_module_resources(std::span<const unsigned char> image) {
 
 HINSTANCE module_instance() { return reinterpret_cast<HINSTANCE>(&g_module); }
 
-int resource_id_of(const void* bytes) {
+const ResourceEntry* resource_entry_of(const void* bytes) {
     if (bytes == nullptr) {
-        return -1;
+        return nullptr;
     }
     for (const ResourceEntry& entry : g_entries) {
-        if (entry.data == bytes && entry.name.is_ordinal) {
-            return entry.name.ordinal;
+        if (entry.data == bytes) {
+            return &entry;
         }
     }
-    return -1;
+    return nullptr;
+}
+
+int resource_id_of(const void* bytes) {
+    const ResourceEntry* entry = resource_entry_of(bytes);
+    return entry != nullptr && entry->name.is_ordinal ? entry->name.ordinal : -1;
 }
 
 const ResourceEntry* find_resource(LPCWSTR name, LPCWSTR type) {

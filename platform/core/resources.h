@@ -36,6 +36,9 @@ bool parse_resource_image(std::span<const unsigned char> image, std::vector<Reso
 // or nullptr.
 const ResourceEntry* find_resource(LPCWSTR name, LPCWSTR type);
 
+// The entry whose bytes start at `bytes`, or nullptr.
+const ResourceEntry* resource_entry_of(const void* bytes);
+
 // The bytes of a resource by type and integer id, empty when there is none.
 std::span<const unsigned char> resource_bytes(int id, LPCWSTR type);
 

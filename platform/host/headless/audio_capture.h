@@ -1,0 +1,49 @@
+// The headless host's sound device: no speaker, only the mixer's output rendered in
+// step with the virtual clock, and kept for a test to look at when it asks. The
+// headless host calls advance_to whenever its clock moves.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace tanrok::host::headless {
+
+class AudioCapture : public AudioSink {
+public:
+    explicit AudioCapture(int sample_rate = 44100, int channels = 2, uint64_t now_ms = 0);
+
+    int sample_rate() const override { return rate_; }
+    int channels() const override { return channels_; }
+    void set_source(AudioSource* source) override { source_ = source; }
+    // Rendering happens on the caller's thread: nothing to guard.
+    void lock() override {}
+    void unlock() override {}
+
+    // Renders the source from the time of the previous call up to now_ms: every
+    // frame the device would have played by then.
+    void advance_to(uint64_t now_ms);
+
+    // While capturing, rendered frames are kept (interleaved) instead of dropped.
+    void set_capturing(bool on) { capturing_ = on; }
+    const std::vector<int16_t>& captured() const { return captured_; }
+    void clear_captured() { captured_.clear(); }
+    // Frames rendered since the device was made.
+    uint64_t frames_rendered() const { return frames_; }
+
+private:
+    static constexpr int kChunkFrames = 1024;
+    static constexpr int kMaxChannels = 8;
+
+    int rate_;
+    int channels_;
+    AudioSource* source_ = nullptr;
+    uint64_t start_ms_;
+    uint64_t frames_ = 0;
+    bool capturing_ = false;
+    std::vector<int16_t> captured_;
+    int16_t chunk_[kChunkFrames * kMaxChannels] = {};
+};
+
+}  // namespace tanrok::host::headless
