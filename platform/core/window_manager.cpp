@@ -99,6 +99,17 @@ void update_title(int index) {
     if (s.host != nullptr && handle_of(index) == main_window()) s.host->set_title(at(index).text);
 }
 
+// The desktop shows the main window's class icon as the program's icon.
+void update_icon(int index) {
+    State& s = state();
+    const Window& w = at(index);
+    if (s.host == nullptr || handle_of(index) != main_window() || w.window_class == kNone) return;
+    HICON icon = s.classes[static_cast<std::size_t>(w.window_class)].info.hIcon;
+    Surface pixels;
+    if (icon != nullptr && icon_pixels(icon, pixels) && !pixels.pixels.empty())
+        s.host->set_icon(pixels.pixels.data(), pixels.width, pixels.height);
+}
+
 void resize_surface(Window& w) {
     const int width = std::max(0, width_of(w.rect));
     const int height = std::max(0, height_of(w.rect));
@@ -565,6 +576,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     SendMessageW(handle, WM_SIZE, 0, MAKELPARAM(std::max(0, width), std::max(0, height)));
     if (!lookup(handle)) return nullptr;
     update_title(slot);
+    update_icon(slot);
     if (style & WS_VISIBLE) {
         at(slot).style |= WS_VISIBLE;
         invalidate_all(slot, true);

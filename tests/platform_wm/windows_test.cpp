@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/internal.h"
+#include "res/embedded_resources.h"
 #include "tests/platform_wm/wm_fixture.h"
 
 namespace tanrok::platform::testing {
@@ -265,6 +266,30 @@ TEST_F(WmTest, StaleHandlesNeverReachANewWindow) {
     EXPECT_FALSE(PostMessageW(first, WM_USER, 0, 0));
     EXPECT_FALSE(InvalidateRect(first, nullptr, TRUE));
     EXPECT_EQ(window_surface(first), nullptr);
+}
+
+}  // namespace
+}  // namespace tanrok::platform::testing
+
+namespace tanrok::platform::testing {
+namespace {
+
+TEST_F(WmTest, MainWindowGivesTheHostItsClassIconAndTitle) {
+    set_module_resources(embedded_resources());
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hIcon = static_cast<HICON>(LoadImageW(module_instance(), MAKEINTRESOURCEW(103), IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(wc.hIcon, nullptr);
+    wc.lpszClassName = u"with icon";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND main = CreateWindowExW(0, u"with icon", u"Tanrok for CE", WS_VISIBLE, 0, 0, CW_USEDEFAULT, CW_USEDEFAULT,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(host_.icon_width(), 16);
+    EXPECT_EQ(host_.title(), u"Tanrok for CE");
+    // An owned pop-up is not the main window: the title stays.
+    CreateWindowExW(0, u"with icon", u"About", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, main, nullptr, nullptr, nullptr);
+    EXPECT_EQ(host_.title(), u"Tanrok for CE");
 }
 
 }  // namespace
