@@ -289,16 +289,21 @@ void popup_key(HWND window, Popup& p, WPARAM key) {
         case VK_RETURN:
             if (p.highlighted >= 0) choose(bar, popup_menu(p).items[static_cast<std::size_t>(p.highlighted)].id);
             return;
-        default: break;
+        default: return;
     }
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
-        const char16_t letter = fold_case(static_cast<char16_t>(key));
-        for (const MenuItem& item : popup_menu(p).items)
-            if (selectable(item) && mnemonic_of(item.text) == letter) {
-                choose(bar, item.id);
-                return;
-            }
-    }
+}
+
+// A mnemonic is the character a key types (either case), as it reaches the
+// pop-up after the key itself, so the character never goes on to the window
+// that gets the focus back.
+void popup_char(Popup& p, WPARAM unit) {
+    const char16_t letter = fold_case(static_cast<char16_t>(unit));
+    if (letter == 0) return;
+    for (const MenuItem& item : popup_menu(p).items)
+        if (selectable(item) && mnemonic_of(item.text) == letter) {
+            choose(*p.bar, item.id);
+            return;
+        }
 }
 
 LRESULT CALLBACK popup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -360,6 +365,8 @@ LRESULT CALLBACK popup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             popup_key(window, *p, wparam);
             return 0;
         case WM_CHAR:
+            popup_char(*p, wparam);
+            return 0;
         case WM_SYSKEYUP:
         case WM_KEYUP:
             return 0;

@@ -157,6 +157,16 @@ void UiTest::key(int vk, uint32_t modifiers) {
         e.key = vk;
         e.modifiers = modifiers;
         host_.push_event(e);
+        // Letters and digits type their character between the key's press and
+        // release, as the hosts' keyboards do.
+        const bool letter = vk >= 'A' && vk <= 'Z';
+        if (letter || (vk >= '0' && vk <= '9')) {
+            host::Event t;
+            t.type = host::EventType::Text;
+            t.text[0] = static_cast<char16_t>(letter && !(modifiers & host::kModShift) ? vk - 'A' + 'a' : vk);
+            t.text_length = 1;
+            host_.push_event(t);
+        }
         e.type = host::EventType::KeyUp;
         host_.push_event(e);
     });
