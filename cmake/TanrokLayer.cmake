@@ -25,6 +25,9 @@ function(tanrok_gtest name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-    "TANROK_SOURCE_DIR=${CMAKE_SOURCE_DIR};TANROK_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # One variable per property: a list in ENVIRONMENT would be split into
+  # separate property arguments on its way through the discovery script.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES
+    ENVIRONMENT "TANROK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT_MODIFICATION "TANROK_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()
