@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/files.h"
@@ -69,6 +70,55 @@ TEST_F(Files, TheDataFolderAndItsWindowsFolderAreMade) {
         EXPECT_EQ(open(u"\\Windows\\x", CREATE_ALWAYS), INVALID_HANDLE_VALUE);
     }
     ::chmod(other.path().c_str(), 0700);
+}
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+            had_ = true;
+        }
+        set(value);
+    }
+    ~ScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
+
+private:
+    void set(const char* value) const {
+        if (value != nullptr) {
+            ::setenv(name_, value, 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(DataDir, TheDefaultFollowsTheEnvironmentInOrder) {
+    struct Case {
+        const char* tanrok;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/t/dir", "/x", "/h", "/t/dir"},
+        {"", "/x", "/h", "/x/tanrok"},
+        {nullptr, "/x", "/h", "/x/tanrok"},
+        {nullptr, "relative/x", "/h", "/h/.local/share/tanrok"},  // only an absolute one counts
+        {nullptr, "", "/h", "/h/.local/share/tanrok"},
+        {nullptr, nullptr, "/home/u", "/home/u/.local/share/tanrok"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv a("TANROK_DATA_DIR", c.tanrok);
+        ScopedEnv b("XDG_DATA_HOME", c.xdg);
+        ScopedEnv h("HOME", c.home);
+        EXPECT_EQ(tp::default_data_dir(), std::filesystem::path(c.expected));
+    }
 }
 
 TEST_F(Files, DispositionsFollowTheDocumentation) {
