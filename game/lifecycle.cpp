@@ -1,7 +1,7 @@
-// The life of one game after its deal: the one-second clock, the end-of-game test
-// that follows every paint with its two endings and their cues, and the New
-// command's fresh start. Flags are set before any cue or box, because paints are
-// served again inside a modal box and must repeat nothing.
+// The life of one game after its deal: the one-second clock and the end-of-game
+// test that follows every paint, with its two endings and their cues. Flags are
+// set before any cue or box, because paints are served again inside a modal box
+// and must repeat nothing.
 #include "game/game.h"
 
 #include "game/sound.h"
@@ -44,9 +44,4 @@ void Game::CheckGameEnd(HWND window) {
     stop_sound();
     play_after_pause(deadEndWave, bgmSetting, CUE_FLAGS);
     MessageBoxW(window, TEXT("Game Over.\n  Select [File]-[New] for new game."), TEXT("Tanrok for CE"), MB_OK);
-}
-
-void Game::StartNewGame(HWND window) {
-    ResetBackBuffer(window);
-    InvalidateRect(window, nullptr, TRUE);
 }

@@ -1,0 +1,259 @@
+// What the game tests share: the real platform on a small in-process test host
+// (virtual time, no display, no sound device, message boxes answered at once), a
+// window whose procedure records the repaints the game asks for, a log of the
+// sounds, pauses and boxes, and boards written in tanrok-board's text form.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/core/internal.h"
+#include "platform/host/host.h"
+#include "res/embedded_resources.h"
+#include "tools/tanrok-board/board_text.h"
+
+namespace tanrok::game_test {
+
+// A host without a display: time passes only when the platform sleeps or waits,
+// and a wait for input inside a message box presses the box's OK or Yes button.
+class TestHost final : public host::Host {
+public:
+    host::Size screen_size() const override { return {800, 600}; }
+    void present(const uint32_t*) override {}
+    bool wait_event(uint64_t deadline_ms, host::Event&) override {
+        if (deadline_ms == UINT64_MAX) {
+            if (!platform::ui_answer("ok") && !platform::ui_answer("yes")) {
+                ADD_FAILURE() << "the platform waits for input that no test provides";
+            }
+            return false;
+        }
+        now_ = std::max(now_, deadline_ms);
+        return false;
+    }
+    uint64_t now_ms() override { return now_; }
+    void sleep_ms(uint32_t ms) override { now_ += ms; }
+    host::AudioSink* audio() override { return nullptr; }
+    bool font_metrics(const host::FontRequest& font, host::FontMetrics& metrics) override {
+        metrics.ascent = font.pixel_height * 4 / 5;
+        metrics.descent = font.pixel_height - metrics.ascent;
+        metrics.average_width = font.pixel_height / 2;
+        return true;
+    }
+    bool rasterize_text(const host::FontRequest& font, std::u16string_view text, host::TextMask& mask) override {
+        mask.width = static_cast<int>(text.size()) * (font.pixel_height / 2);
+        mask.height = font.pixel_height;
+        mask.ascent = font.pixel_height * 4 / 5;
+        mask.advance = mask.width;
+        mask.alpha.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
+        return true;
+    }
+    void set_title(std::u16string_view) override {}
+    void set_icon(const uint32_t*, int, int) override {}
+
+private:
+    uint64_t now_ = 0;
+};
+
+inline std::string utf8(std::u16string_view text) {
+    std::string out;
+    for (char16_t ch : text) {
+        out += ch < 0x80 ? static_cast<char>(ch) : '?';
+    }
+    return out;
+}
+
+// Records what the program does, in the order it happens, like tanrok-script's log.
+class EventLog final : public platform::Observer {
+public:
+    void on_sound(int resource_id, UINT flags) override {
+        add("sound " + std::to_string(resource_id) + " " + std::to_string(flags));
+    }
+    void on_sound_stop() override { add("sound stop"); }
+    void on_sleep(DWORD ms) override { add("sleep " + std::to_string(ms)); }
+    void on_box(std::u16string_view caption, std::u16string_view text) override {
+        add("box " + utf8(caption) + " | " + utf8(text));
+    }
+    void on_dialog(std::u16string_view caption) override { add("dialog " + utf8(caption)); }
+
+    std::vector<std::string> take() {
+        std::vector<std::string> out;
+        out.swap(lines_);
+        return out;
+    }
+    // Runs at every event, before it is logged: lets a test look at the game's
+    // state at the moment a cue or box starts.
+    void (*on_event)(const std::string& line) = nullptr;
+
+private:
+    void add(std::string line) {
+        if (on_event != nullptr) {
+            on_event(line);
+        }
+        lines_.push_back(std::move(line));
+    }
+    std::vector<std::string> lines_;
+};
+
+enum class Repaint { None, Plain, Erase };
+
+inline const char* to_string(Repaint r) {
+    return r == Repaint::None ? "none" : r == Repaint::Plain ? "plain" : "erase";
+}
+
+// Paint messages seen by the test window since the last take_repaint().
+struct PaintRecord {
+    int paints = 0;
+    int erases = 0;
+};
+inline PaintRecord g_paintRecord;
+
+inline LRESULT CALLBACK RecordingWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            g_paintRecord.erases += 1;
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(window, &ps);
+            EndPaint(window, &ps);
+            g_paintRecord.paints += 1;
+            return 0;
+        }
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+// The platform with its host and resources, one window, and the globals reset.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::attach_host(&host_);
+        platform::set_module_resources(embedded_resources());
+        platform::set_observer(&log_);
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = RecordingWndProc;
+        wc.hInstance = platform::module_instance();
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = TEXT("TanrokGameTest");
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(0, TEXT("TanrokGameTest"), TEXT("Tanrok game test"), WS_VISIBLE, 0, 0, 800,
+                                  600, nullptr, nullptr, platform::module_instance(), nullptr);
+        ASSERT_NE(window_, nullptr);
+        take_repaint();
+        g_game = nullptr;
+        g_panelBitmap = nullptr;
+        g_tileBitmap = nullptr;
+        g_backBuffer = nullptr;
+        g_playOrigin = RECT{0, 0, 0, 0};
+        g_difficultySetting = IDM_OPTION_NORMAL;
+        g_bgmSetting = IDM_OPTION_BGM_OFF;
+        g_clearCuePlayed = 0;
+        ASSERT_TRUE(platform::set_random_option("count"));
+    }
+
+    void TearDown() override {
+        platform::set_observer(nullptr);
+        if (window_ != nullptr) {
+            DestroyWindow(window_);
+        }
+    }
+
+    // Serves a pending paint at once, as UpdateWindow does, and says whether the
+    // game had asked for one and whether with erase.
+    Repaint take_repaint() {
+        g_paintRecord = {};
+        UpdateWindow(window_);
+        const PaintRecord seen = g_paintRecord;
+        g_paintRecord = {};
+        if (seen.paints == 0) {
+            return Repaint::None;
+        }
+        return seen.erases > 0 ? Repaint::Erase : Repaint::Plain;
+    }
+
+    TestHost host_;
+    EventLog log_;
+    HWND window_ = nullptr;
+};
+
+// A Game on the platform, with the music off and the normal level unless a test
+// says otherwise; g_game points to it.
+class GameTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        make_game();
+    }
+
+    void TearDown() override {
+        game_.reset();
+        g_game = nullptr;
+        PlatformTest::TearDown();
+    }
+
+    void make_game() {
+        game_.reset();
+        g_backBuffer = nullptr;
+        game_ = std::make_unique<Game>(platform::module_instance(), window_, nullptr);
+        g_game = game_.get();
+        game_->SetBgm(nullptr, g_bgmSetting);
+        log_.take();
+    }
+
+    // Lays out a board from its text form, counts its tiles and clears the
+    // selection, the hint and the end of game.
+    void set_board(std::string_view text) {
+        const auto lines = board_text::content_lines(text);
+        std::string error;
+        ASSERT_TRUE(board_text::parse_board(lines, 0, game_->board, error)) << error;
+        game_->tilesLeft = count_tiles();
+        game_->selectionActive = 0;
+        game_->hintShown = 0;
+        game_->gameOver = 0;
+        game_->undoCount = 0;
+    }
+
+    std::string board() const { return board_text::format_board(game_->board); }
+
+    int32_t count_tiles() const {
+        return static_cast<int32_t>(std::count_if(std::begin(game_->board), std::end(game_->board),
+                                                  [](int32_t code) { return code != EMPTY_CELL; }));
+    }
+
+    int32_t& cell(int32_t column, int32_t row) { return game_->board[CellIndex(column, row)]; }
+
+    // A press at the middle of cell (column, row).
+    void press_cell(int32_t column, int32_t row) {
+        game_->OnClick(window_, g_playOrigin.left + 80 + CELL_PITCH_X * (column - 1) + 17,
+                       g_playOrigin.top + 90 + CELL_PITCH_Y * (row - 1) + 22);
+    }
+
+    std::unique_ptr<Game> game_;
+};
+
+// Full boards of the normal and easy level, every play cell holding a tile: each
+// column's cells hold faces chosen so that equal faces are never neighbours.
+inline std::string full_board(int32_t columns) {
+    std::string text;
+    for (int32_t row = 1; row <= PLAY_ROWS; ++row) {
+        for (int32_t column = 1; column <= NORMAL_COLUMNS; ++column) {
+            text += column > 1 ? " " : "";
+            text += column <= columns ? std::to_string((column * 8 + row) % TILE_KINDS) : std::string(".");
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace tanrok::game_test
