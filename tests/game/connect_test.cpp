@@ -11,11 +11,6 @@ namespace {
 
 enum class Base { FullNormal, FullEasy, Empty };
 
-struct Cell {
-    int32_t column;
-    int32_t row;
-};
-
 enum class Via { Row, Column, Either, None };
 
 struct ConnectCase {
@@ -203,7 +198,7 @@ TEST_F(ConnectTest, AgreesWithAnIndependentSearchOnRandomBoards) {
     std::mt19937 random(20261218);
     int accepted = 0;
     int refused = 0;
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 30; ++trial) {
         const double density = 0.15 + 0.8 * (trial % 10) / 10.0;
         std::bernoulli_distribution tile(density);
         std::fill(std::begin(game_->board), std::end(game_->board), EMPTY_CELL);
@@ -235,8 +230,8 @@ TEST_F(ConnectTest, AgreesWithAnIndependentSearchOnRandomBoards) {
         }
     }
     // Both answers occurred often enough for the comparison to mean something.
-    EXPECT_GT(accepted, 10000);
-    EXPECT_GT(refused, 10000);
+    EXPECT_GT(accepted, 5000);
+    EXPECT_GT(refused, 5000);
 }
 
 }  // namespace

@@ -101,10 +101,37 @@ private:
     std::vector<std::string> lines_;
 };
 
+struct Cell {
+    int32_t column;
+    int32_t row;
+};
+
+// A board's text form as format_board writes it.
+inline std::string normalized(std::string_view text) {
+    int32_t cells[BOARD_CELLS];
+    std::string error;
+    if (!board_text::parse_board(board_text::content_lines(text), 0, cells, error)) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    return board_text::format_board(cells);
+}
+
+// The code of one cell of a board's text form.
+inline int32_t code_in(std::string_view text, Cell at) {
+    int32_t cells[BOARD_CELLS];
+    std::string error;
+    if (!board_text::parse_board(board_text::content_lines(text), 0, cells, error)) {
+        ADD_FAILURE() << error;
+        return -1;
+    }
+    return cells[CellIndex(at.column, at.row)];
+}
+
 enum class Repaint { None, Plain, Erase };
 
-inline const char* to_string(Repaint r) {
-    return r == Repaint::None ? "none" : r == Repaint::Plain ? "plain" : "erase";
+inline void PrintTo(Repaint r, std::ostream* out) {
+    *out << (r == Repaint::None ? "no repaint" : r == Repaint::Plain ? "a repaint" : "a repaint with erase");
 }
 
 // Paint messages seen by the test window since the last take_repaint().
@@ -225,6 +252,13 @@ protected:
     }
 
     std::string board() const { return board_text::format_board(game_->board); }
+
+    // Undo slot k (1..72) in the board's text form.
+    std::string snapshot_text(int32_t slot) const {
+        int32_t cells[BOARD_CELLS];
+        std::copy(std::begin(game_->undoSlots[slot - 1]), std::end(game_->undoSlots[slot - 1]), cells);
+        return board_text::format_board(cells);
+    }
 
     int32_t count_tiles() const {
         return static_cast<int32_t>(std::count_if(std::begin(game_->board), std::end(game_->board),
