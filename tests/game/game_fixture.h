@@ -1,5 +1,5 @@
-// What the game tests share: the real platform on a small in-process test host
-// (virtual time, no display, no sound device, message boxes answered at once), a
+// What the game tests share: the real platform on the headless host (virtual
+// time, no display, no sound device, message boxes answered at once), a
 // window whose procedure records the repaints the game asks for, a log of the
 // sounds, pauses and boxes, and boards written in tanrok-board's text form.
 #pragma once
@@ -15,51 +15,24 @@
 
 #include "game/game.h"
 #include "platform/core/internal.h"
-#include "platform/host/host.h"
+#include "platform/core/window_manager.h"
+#include "platform/host/headless/headless_host.h"
 #include "res/embedded_resources.h"
 #include "tools/tanrok-board/board_text.h"
 
 namespace tanrok::game_test {
 
-// A host without a display: time passes only when the platform sleeps or waits,
-// and a wait for input inside a message box presses the box's OK or Yes button.
-class TestHost final : public host::Host {
-public:
-    host::Size screen_size() const override { return {800, 600}; }
-    void present(const uint32_t*) override {}
-    bool wait_event(uint64_t deadline_ms, host::Event&) override {
-        if (deadline_ms == UINT64_MAX) {
-            if (!platform::ui_answer("ok") && !platform::ui_answer("yes")) {
-                ADD_FAILURE() << "the platform waits for input that no test provides";
-            }
-            return false;
+// The headless host with virtual time: waiting moves the clock to the deadline,
+// and a wait for input inside a message box presses its OK or Yes button.
+inline void answer_boxes(host::headless::HeadlessHost& host, uint64_t deadline_ms) {
+    if (platform::modal_depth() > 0) {
+        if (platform::ui_answer("ok") || platform::ui_answer("yes")) {
+            return;
         }
-        now_ = std::max(now_, deadline_ms);
-        return false;
+        ADD_FAILURE() << "a box is open that has no OK or Yes button";
     }
-    uint64_t now_ms() override { return now_; }
-    void sleep_ms(uint32_t ms) override { now_ += ms; }
-    host::AudioSink* audio() override { return nullptr; }
-    bool font_metrics(const host::FontRequest& font, host::FontMetrics& metrics) override {
-        metrics.ascent = font.pixel_height * 4 / 5;
-        metrics.descent = font.pixel_height - metrics.ascent;
-        metrics.average_width = font.pixel_height / 2;
-        return true;
-    }
-    bool rasterize_text(const host::FontRequest& font, std::u16string_view text, host::TextMask& mask) override {
-        mask.width = static_cast<int>(text.size()) * (font.pixel_height / 2);
-        mask.height = font.pixel_height;
-        mask.ascent = font.pixel_height * 4 / 5;
-        mask.advance = mask.width;
-        mask.alpha.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
-        return true;
-    }
-    void set_title(std::u16string_view) override {}
-    void set_icon(const uint32_t*, int, int) override {}
-
-private:
-    uint64_t now_ = 0;
-};
+    host.advance_to(deadline_ms == UINT64_MAX ? host.now_ms() + 1000 : deadline_ms);
+}
 
 inline std::string utf8(std::u16string_view text) {
     std::string out;
@@ -162,6 +135,8 @@ inline LRESULT CALLBACK RecordingWndProc(HWND window, UINT message, WPARAM wPara
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        platform::reset_window_manager();
+        host_.set_idle_handler(answer_boxes);
         platform::attach_host(&host_);
         platform::set_module_resources(embedded_resources());
         platform::set_observer(&log_);
@@ -191,6 +166,7 @@ protected:
         if (window_ != nullptr) {
             DestroyWindow(window_);
         }
+        platform::reset_window_manager();
     }
 
     // Serves a pending paint at once, as UpdateWindow does, and says whether the
@@ -206,7 +182,7 @@ protected:
         return seen.erases > 0 ? Repaint::Erase : Repaint::Plain;
     }
 
-    TestHost host_;
+    host::headless::HeadlessHost host_;
     EventLog log_;
     HWND window_ = nullptr;
 };

@@ -20,10 +20,6 @@ using tanrok::board_text::Line;
 
 constexpr int kUsageError = 2;
 
-const char kUsage[] =
-    "usage: tanrok-board deal [--level easy|normal] [--random zero|count|list:V,V,...]\n"
-    "       tanrok-board connect|hint|moves|gravity < board\n";
-
 // Errors go to standard error as one line; standard output stays empty.
 int fail(const std::string& message) {
     std::fprintf(stderr, "tanrok-board: %s\n", message.c_str());
@@ -154,8 +150,7 @@ int hint(Game& game) {
 
 int run(const std::vector<std::string_view>& args) {
     if (args.empty()) {
-        std::fputs(kUsage, stderr);
-        return kUsageError;
+        return fail("missing subcommand: deal, connect, hint, moves or gravity");
     }
     const std::string_view command = args[0];
     const std::vector<std::string_view> rest(args.begin() + 1, args.end());
