@@ -51,6 +51,9 @@ Game::Game(HINSTANCE instance, HWND mainWindow, HWND commandBar)
 
     // The playfield is centred on the screen below the command bar, once for the
     // life of the program. The halvings truncate toward zero, as the device did.
+    // The window handle is still empty here, so the query fails and leaves the
+    // rectangle alone: it starts from zero so that left and top are 0 either way.
+    g_playOrigin = RECT{0, 0, 0, 0};
     GetClientRect(mainWindow, &g_playOrigin);
     const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int32_t screenHeight = GetSystemMetrics(SM_CYSCREEN);

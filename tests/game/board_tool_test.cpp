@@ -16,7 +16,7 @@
 namespace tanrok::game_test {
 namespace {
 
-struct Run {
+struct ToolRun {
     int status = -1;
     std::string out;
     std::string err;
@@ -38,13 +38,13 @@ protected:
         std::filesystem::remove_all(dir_, ignored);
     }
 
-    Run run(const std::string& args, const std::string& input) {
+    ToolRun run(const std::string& args, const std::string& input) {
         {
             std::ofstream(dir_ / "in") << input;
         }
         const std::string command = "'" + tool_.string() + "' " + args + " < '" + (dir_ / "in").string() +
                                     "' > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
-        Run result;
+        ToolRun result;
         const int status = std::system(command.c_str());
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.out = slurp(dir_ / "out");
@@ -75,7 +75,7 @@ std::string full_with_empties(const std::vector<Cell>& empties) {
 }
 
 TEST_F(BoardToolTest, DealPrintsTheDealtBoard) {
-    const Run easy = run("deal --level easy --random count", "");
+    const ToolRun easy = run("deal --level easy --random count", "");
     EXPECT_EQ(easy.status, 0) << easy.err;
     EXPECT_EQ(easy.err, "");
     EXPECT_EQ(easy.out,
@@ -89,13 +89,13 @@ TEST_F(BoardToolTest, DealPrintsTheDealtBoard) {
               "1 7 1 2 6 0 7 12 6 . . . . . . . . .\n");
 
     // The normal level by default; the output reads back as a board.
-    const Run zero = run("deal --random zero", "");
+    const ToolRun zero = run("deal --random zero", "");
     EXPECT_EQ(zero.status, 0) << zero.err;
     EXPECT_EQ(zero.out.substr(0, 3), "35 ");
     EXPECT_EQ(run("gravity", zero.out).out, zero.out) << "a full board does not fall";
 
     // Without --random, a fresh deal each time: every face four times.
-    const Run fresh = run("deal", "");
+    const ToolRun fresh = run("deal", "");
     EXPECT_EQ(fresh.status, 0) << fresh.err;
     int faces[TILE_KINDS] = {};
     int32_t cells[BOARD_CELLS];
@@ -110,7 +110,7 @@ TEST_F(BoardToolTest, DealPrintsTheDealtBoard) {
         EXPECT_EQ(faces[f], 4) << "face " << f;
     }
 
-    const Run list = run("deal --level normal --random list:5,1,9", "");
+    const ToolRun list = run("deal --level normal --random list:5,1,9", "");
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 8);
 }
@@ -125,7 +125,7 @@ TEST_F(BoardToolTest, ConnectSaysWhichTestAccepts) {
                         "1 1 18 8\n"
                         "  0 0   19 9  \n"
                         "4 4 4 4\n";
-    const Run r = run("connect", input);
+    const ToolRun r = run("connect", input);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "column\nrow\ncolumn\nnone\nrow\nnone\n");
     EXPECT_EQ(r.err, "");
@@ -208,7 +208,7 @@ TEST_F(BoardToolTest, BadInputIsOneLineOnStandardErrorAndStatus2) {
         {"query with a sign", "connect", board + "1 1 +3 1\n", "line 9"},
     };
     for (const ErrorCase& c : cases) {
-        const Run r = run(c.args, c.input);
+        const ToolRun r = run(c.args, c.input);
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;

@@ -105,13 +105,15 @@ TEST_F(RandomPlayTest, InvariantsHoldAfterEveryStep) {
                     what = "hint";
                     game_->ShowHint(window_);
                     hints += game_->hintShown;
-                } else if (action < 50 && game_->hintShown == 1) {
-                    // Take the hinted pair: the way most removals happen here.
+                } else if (action < 55) {
+                    // Take a removable pair, as the hint shows it: the way most
+                    // removals happen here.
                     what = "hinted pair";
-                    const Cell a{game_->hintColumn1, game_->hintRow1};
-                    const Cell b{game_->hintColumn2, game_->hintRow2};
-                    press_cell(a.column, a.row);
-                    press_cell(b.column, b.row);
+                    game_->ShowHint(window_);
+                    if (game_->hintShown == 1) {
+                        press_cell(game_->hintColumn1, game_->hintRow1);
+                        press_cell(game_->hintColumn2, game_->hintRow2);
+                    }
                 } else {
                     // Anywhere on the playfield and a little around it.
                     const int32_t x = std::uniform_int_distribution<int32_t>(-40, 800)(random);
