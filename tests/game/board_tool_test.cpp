@@ -25,9 +25,7 @@ struct ToolRun {
 class BoardToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* binary_dir = std::getenv("TANROK_BINARY_DIR");
-        ASSERT_NE(binary_dir, nullptr) << "TANROK_BINARY_DIR is not set";
-        tool_ = std::filesystem::path(binary_dir) / "tools" / "tanrok-board" / "tanrok-board";
+        tool_ = TANROK_BOARD_TOOL;
         ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
         char pattern[] = "/tmp/tanrok-board-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
