@@ -1,0 +1,334 @@
+// The score file under failure: every open, read, write and close of every score
+// operation failing in turn, a disk that fills at every byte, the file removed or
+// replaced between any two calls, a read-only folder, a real file-size limit and a
+// second instance holding the file. The file on disk must always be either what
+// it was or what the operation meant to write, never a mix, with no copy left over
+// and nothing shown to the player.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "tests/hardening/support.h"
+
+namespace tanrok::hardening {
+namespace {
+
+using platform::FileCall;
+using platform::FileFaults;
+
+struct Start {
+    const char* name;
+    FileState file;
+};
+
+// The states a score file is met in, each where a fault could do harm.
+std::vector<Start> starts() {
+    Bytes played = score_file(IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON,
+                              {{41, u"Aki"}, {57, u"123456789"}, {9999, u"nobody"}, {120, u"\u6e80\u70b9"},
+                               {300, u"Bo"}, {301, u"Cy"}});
+    Bytes tail = played;
+    for (uint8_t b : {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03}) tail.push_back(b);
+    Bytes unterminated = score_file(IDM_OPTION_EASY, IDM_OPTION_BGM_OFF, {{5, u"abcdefghij"}, {6, u"klmnopqrst"}});
+    Bytes bad = score_file(IDM_OPTION_BGM_ON, IDM_OPTION_NORMAL);
+    return {
+        {"no file", std::nullopt},
+        {"new file", score_file(IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON)},
+        {"played", played},
+        {"longer than 154 bytes", tail},
+        {"names without terminator", unterminated},
+        {"bad settings", bad},
+        {"146 bytes", Bytes(played.begin(), played.begin() + 146)},
+        {"37 bytes", Bytes(played.begin(), played.begin() + 37)},
+        {"empty", Bytes{}},
+    };
+}
+
+// Counts the file calls of one operation by kind, and in all.
+struct CallCount {
+    std::array<int, 4> by_kind{};
+    int total = 0;
+};
+CallCount g_count;
+void count_call(FileCall call, int) {
+    ++g_count.by_kind[static_cast<int>(call)];
+    ++g_count.total;
+}
+
+CallCount count_calls(const DataFolder& data, Op op, const FileState& start) {
+    data.put(start);
+    g_count = {};
+    FileFaults faults;
+    faults.before_call = count_call;
+    platform::set_file_faults(faults);
+    run_op(op);
+    platform::clear_file_faults();
+    return g_count;
+}
+
+// The checks every faulted run ends with: the file is one of the allowed whole
+// states, no copy is left behind, nothing was shown, the settings are valid, and
+// the next start reads back what the file holds.
+void expect_whole(const DataFolder& data, Op op, const std::vector<FileState>& allowed, const BoxCounter& boxes,
+                  const std::string& what) {
+    SCOPED_TRACE(what);
+    const FileState now = data.state();
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), now), allowed.end()) << "file is " << describe(now);
+    EXPECT_EQ(strays(data.folder()), std::vector<std::string>{});
+    EXPECT_EQ(boxes.boxes, 0);
+    if (op == Op::Load) {
+        EXPECT_TRUE(settings_valid()) << g_difficultySetting << " " << g_bgmSetting;
+    }
+    // The next run starts normally from whatever is there.
+    run_op(Op::Load);
+    EXPECT_TRUE(settings_valid());
+    if (now && now->size() >= 154) {
+        const int32_t level = static_cast<int32_t>((*now)[146] | (*now)[147] << 8 | (*now)[148] << 16 |
+                                                   static_cast<uint32_t>((*now)[149]) << 24);
+        EXPECT_EQ(g_difficultySetting, level == IDM_OPTION_EASY ? IDM_OPTION_EASY : IDM_OPTION_NORMAL);
+    }
+}
+
+class ScoreFaults : public ::testing::TestWithParam<Op> {};
+
+TEST_P(ScoreFaults, EveryCallFailingInTurnLeavesTheOldFileOrTheNewOne) {
+    const Op op = GetParam();
+    for (const Start& start : starts()) {
+        DataFolder data;
+        BoxCounter boxes;
+        const FileState intended = data.intended(op, start.file);
+        const CallCount calls = count_calls(data, op, start.file);
+        if (op == Op::Save && start.file) {
+            // A save of an existing file opens twice, reads and writes: every kind
+            // is there to fail.
+            ASSERT_EQ(calls.by_kind[static_cast<int>(FileCall::Open)], 2) << start.name;
+            ASSERT_GT(calls.by_kind[static_cast<int>(FileCall::Write)], 0) << start.name;
+        }
+        for (int kind = 0; kind < 4; ++kind) {
+            // One past the last call as well: a fault that never fires changes nothing.
+            for (int n = 1; n <= calls.by_kind[static_cast<std::size_t>(kind)] + 1; ++n) {
+                data.put(start.file);
+                FileFaults faults;
+                (kind == 0 ? faults.fail_open : kind == 1 ? faults.fail_read : kind == 2 ? faults.fail_write
+                                                                                          : faults.fail_close) = n;
+                platform::set_file_faults(faults);
+                run_op(op);
+                platform::clear_file_faults();
+                expect_whole(data, op, {start.file, intended}, boxes,
+                             std::string(op_name(op)) + ", " + start.name + ", call kind " + std::to_string(kind) +
+                                 " number " + std::to_string(n) + " fails");
+            }
+        }
+    }
+}
+
+TEST_P(ScoreFaults, DiskFillingAtEveryByteLeavesTheOldFileOrTheNewOne) {
+    const Op op = GetParam();
+    for (const Start& start : starts()) {
+        DataFolder data;
+        BoxCounter boxes;
+        const FileState intended = data.intended(op, start.file);
+        const std::size_t needed = std::max<std::size_t>(intended ? intended->size() : 0, 154) + 2;
+        for (std::size_t space = 0; space <= needed; ++space) {
+            data.put(start.file);
+            FileFaults faults;
+            faults.disk_space = static_cast<int64_t>(space);
+            platform::set_file_faults(faults);
+            run_op(op);
+            platform::clear_file_faults();
+            const std::string what =
+                std::string(op_name(op)) + ", " + start.name + ", " + std::to_string(space) + " bytes free";
+            if (intended && space < intended->size()) {
+                EXPECT_EQ(data.state(), start.file) << what << ": the new file cannot have fitted";
+            }
+            expect_whole(data, op, {start.file, intended}, boxes, what);
+        }
+    }
+}
+
+// Removes or replaces the file just before the Nth file call of the operation.
+struct Meddling {
+    int at = 0;
+    int seen = 0;
+    FileState replacement;
+    fs::path file;
+};
+Meddling g_meddling;
+void meddle(FileCall, int) {
+    if (++g_meddling.seen == g_meddling.at) put_state(g_meddling.file, g_meddling.replacement);
+}
+
+TEST_P(ScoreFaults, FileRemovedOrReplacedBetweenAnyTwoCallsLeavesAWholeFile) {
+    const Op op = GetParam();
+    const Bytes other = score_file(IDM_OPTION_EASY, IDM_OPTION_BGM_ON, {{11, u"Other"}, {12, u"Instance"}});
+    for (const Start& start : starts()) {
+        for (const FileState& replacement : {FileState{}, FileState{other}}) {
+            DataFolder data;
+            BoxCounter boxes;
+            // Whatever the operation read before or after the change, what it leaves
+            // must be one of these whole files. A save reads, closes and opens again,
+            // so a file replaced between its two opens gets the 154 bytes the save
+            // meant to write over it, and keeps its own bytes behind them.
+            std::vector<FileState> allowed = {start.file, data.intended(op, start.file), replacement,
+                                              data.intended(op, replacement)};
+            if (op == Op::Save && replacement && allowed[1]) {
+                Bytes over = *replacement;
+                over.resize(std::max<std::size_t>(over.size(), 154));
+                std::copy(allowed[1]->begin(), allowed[1]->begin() + 154, over.begin());
+                allowed.push_back(over);
+            }
+            const CallCount calls = count_calls(data, op, start.file);
+            for (int at = 1; at <= calls.total; ++at) {
+                data.put(start.file);
+                g_meddling = {at, 0, replacement, data.file()};
+                FileFaults faults;
+                faults.before_call = meddle;
+                platform::set_file_faults(faults);
+                run_op(op);
+                platform::clear_file_faults();
+                expect_whole(data, op, allowed, boxes,
+                             std::string(op_name(op)) + ", " + start.name + (replacement ? ", replaced" : ", removed") +
+                                 " before call " + std::to_string(at));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, ScoreFaults, ::testing::Values(Op::Load, Op::Save),
+                         [](const auto& info) { return std::string(info.param == Op::Load ? "Load" : "Save"); });
+
+// Runs body in a child process and returns its exit status (-signal when killed).
+int in_child(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST(ScoreFileHeld, ASecondInstanceHoldingTheFileNeitherWipesNorWritesIt) {
+    for (const Start& start : starts()) {
+        if (!start.file) continue;
+        DataFolder data;
+        BoxCounter boxes;
+        data.put(start.file);
+        int ready[2], release[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            // The other instance: the same device call the score operations make.
+            HANDLE h = CreateFileW(SCORE_FILE_PATH, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+            const char ok = h != INVALID_HANDLE_VALUE ? 'y' : 'n';
+            (void)!::write(ready[1], &ok, 1);
+            char go;
+            (void)!::read(release[0], &go, 1);
+            CloseHandle(h);
+            ::_exit(0);
+        }
+        char ok = 0;
+        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        ASSERT_EQ(ok, 'y') << start.name << ": the other instance could not open the file";
+
+        run_op(Op::Load);
+        EXPECT_EQ(g_difficultySetting, IDM_OPTION_NORMAL) << start.name;
+        EXPECT_EQ(g_bgmSetting, IDM_OPTION_BGM_ON) << start.name;
+        EXPECT_EQ(data.state(), start.file) << start.name << ": the load touched a file it could not open";
+        run_op(Op::Save);
+        EXPECT_EQ(data.state(), start.file) << start.name << ": the save wrote a file held by another instance";
+        EXPECT_EQ(boxes.boxes, 0);
+
+        (void)!::write(release[1], "x", 1);
+        int status = 0;
+        ::waitpid(holder, &status, 0);
+        for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+        EXPECT_EQ(strays(data.folder()), std::vector<std::string>{}) << start.name;
+        // Released, the file is the program's again.
+        run_op(Op::Save);
+        EXPECT_EQ(data.state(), data.intended(Op::Save, start.file)) << start.name;
+    }
+}
+
+// Drops root's power to write anywhere, so permissions mean what they say.
+void become_nobody() {
+    if (::geteuid() == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    }
+}
+
+TEST(ScoreFileReadOnly, AReadOnlyFolderKeepsItsFileAndGivesValidSettings) {
+    for (const Start& start : starts()) {
+        DataFolder data;
+        data.put(start.file);
+        ::chmod(data.root().c_str(), 0755);
+        ::chmod(data.folder().c_str(), 0555);
+        if (start.file) ::chmod(data.file().c_str(), 0444);
+        const int status = in_child([&] {
+            become_nobody();
+            BoxCounter boxes;
+            run_op(Op::Load);
+            if (!settings_valid()) return 1;
+            // A file that was there gives its settings even though it cannot be written.
+            if (start.file && start.file->size() >= 154 && (*start.file)[146] == 0x4B &&
+                g_difficultySetting != IDM_OPTION_EASY)
+                return 2;
+            run_op(Op::Save);
+            return boxes.boxes == 0 ? 0 : 3;
+        });
+        EXPECT_EQ(status, 0) << start.name;
+        ::chmod(data.folder().c_str(), 0755);
+        EXPECT_EQ(data.state(), start.file) << start.name;
+        EXPECT_EQ(strays(data.folder()), std::vector<std::string>{}) << start.name;
+    }
+}
+
+TEST(ScoreFileReadOnly, AFolderThatCannotBeMadeGivesTheDefaults) {
+    TempDir dir;
+    const fs::path blocker = dir.path() / "plain-file";
+    put_state(blocker, Bytes{1, 2, 3});
+    platform::set_data_dir(blocker / "data");  // a folder below a file: never made
+    BoxCounter boxes;
+    run_op(Op::Load);
+    EXPECT_EQ(g_difficultySetting, IDM_OPTION_NORMAL);
+    EXPECT_EQ(g_bgmSetting, IDM_OPTION_BGM_ON);
+    run_op(Op::Save);
+    EXPECT_EQ(boxes.boxes, 0);
+    EXPECT_EQ(read_state(blocker), (FileState{Bytes{1, 2, 3}}));
+}
+
+TEST(ScoreFileSizeLimit, AFileSizeLimitOfTheKernelLeavesTheOldFile) {
+    // The kernel refuses writes past RLIMIT_FSIZE with EFBIG: a real short write,
+    // not one the file layer simulates.
+    for (const Start& start : starts()) {
+        for (rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{2}, rlim_t{25}, rlim_t{146}, rlim_t{153}}) {
+            DataFolder data;
+            data.put(start.file);
+            const int status = in_child([&] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                rlimit r{limit, limit};
+                if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return 98;
+                BoxCounter boxes;
+                run_op(Op::Load);
+                if (!settings_valid()) return 1;
+                run_op(Op::Save);
+                return boxes.boxes == 0 ? 0 : 3;
+            });
+            const std::string what = std::string(start.name) + ", limit " + std::to_string(limit);
+            EXPECT_EQ(status, 0) << what;
+            EXPECT_EQ(data.state(), start.file) << what << ": no whole file fits, so the old one must stay";
+            EXPECT_EQ(strays(data.folder()), std::vector<std::string>{}) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tanrok::hardening
