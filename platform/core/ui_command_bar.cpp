@@ -313,6 +313,13 @@ LRESULT CALLBACK popup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     }
     Popup* p = popup_of(window);
     if (p == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+    if (p->bar == nullptr) {  // the bar went first; only the pop-up's own end is left
+        if (message == WM_DESTROY) {
+            delete p;
+            set_window_data(window, nullptr);
+        }
+        return message == WM_DESTROY ? 0 : DefWindowProcW(window, message, wparam, lparam);
+    }
     const int x = static_cast<SHORT>(LOWORD(lparam));
     const int y = static_cast<SHORT>(HIWORD(lparam));
     switch (message) {
@@ -416,6 +423,9 @@ LRESULT CALLBACK bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
             if (bar->popup) {
                 HWND popup = bar->popup;
                 bar->popup = nullptr;
+                // The pop-up may already be on its way out with the owner; it must
+                // not reach back into this bar afterwards.
+                if (Popup* p = popup_of(popup)) p->bar = nullptr;
                 if (capture_window() == popup) release_capture();
                 DestroyWindow(popup);
             }

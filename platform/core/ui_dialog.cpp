@@ -309,7 +309,25 @@ INT_PTR run_dialog(const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM para
     HWND dialog = CreateWindowExW(0, kDialogClass, spec.title.c_str(), style, place.left, place.top, width, height,
                                   top_owner, nullptr, spec.instance, &d);
     if (dialog == nullptr) return -1;
-    g_open[g_open_count++] = dialog;
+    // Leaves the stack and destroys the window on every way out, an exception
+    // thrown by a host through the modal loop included; declared after the
+    // state, so the window goes before the state it points to.
+    struct Open {
+        HWND dialog;
+        explicit Open(HWND d) : dialog(d) { g_open[g_open_count++] = d; }
+        ~Open() {
+            for (int i = 0; i < g_open_count; ++i) {
+                if (g_open[i] == dialog) {
+                    std::copy(g_open + i + 1, g_open + g_open_count, g_open + i);
+                    --g_open_count;
+                    break;
+                }
+            }
+            if (IsWindow(dialog)) DestroyWindow(dialog);
+        }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+    } open(dialog);
 
     bool default_seen = false;
     ControlInit init{&d.font};
@@ -335,15 +353,6 @@ INT_PTR run_dialog(const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM para
         draw_dialog(dialog);
         if (!d.ended) run_modal_loop(dialog, d.ended, dialog_filter, dialog);
     }
-
-    for (int i = 0; i < g_open_count; ++i) {
-        if (g_open[i] == dialog) {
-            std::copy(g_open + i + 1, g_open + g_open_count, g_open + i);
-            --g_open_count;
-            break;
-        }
-    }
-    if (IsWindow(dialog)) DestroyWindow(dialog);
     return d.result;
 }
 

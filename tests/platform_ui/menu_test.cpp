@@ -303,6 +303,20 @@ TEST_F(MenuTest, CheckMenuItemReturnsThePreviousStateAndShowsAtOnce) {
     EXPECT_EQ(ink[2], 0);
 }
 
+TEST_F(MenuTest, OwnerDestroyedWithAPopupOpen) {
+    // Destroying the owner takes the bar and the open pop-up with it, whatever the
+    // order; the sanitizer build checks that nothing is touched afterwards.
+    key(VK_F10);
+    key(VK_RIGHT);
+    step([this] {
+        ASSERT_NE(popup(), nullptr);
+        DestroyWindow(main_);
+    });
+    run();
+    EXPECT_FALSE(IsWindow(main_));
+    EXPECT_FALSE(IsWindow(bar_));
+}
+
 TEST_F(MenuTest, MenuKeyHookWithoutABar) {
     HWND plain = CreateWindowExW(0, u"ui test main", u"plain", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                                  module_instance(), nullptr);

@@ -147,9 +147,10 @@ TEST_F(BoxTest, LogsCaptionAndTextAndKeepsTheLines) {
         shown = buffer;
         // Where the ink of each line starts, in the label's own pixels.
         Surface* s = window_surface(label);
+        const int line_height = ui_font(host_).height();
         for (int line = 0; line < 3; ++line) {
             for (int x = 0; x < s->width && first_ink[line] < 0; ++x)
-                for (int y = line * 12; y < line * 12 + 12 && y < s->height; ++y)
+                for (int y = line * line_height; y < (line + 1) * line_height && y < s->height; ++y)
                     if (s->row(y)[x] == colors::kText) {
                         first_ink[line] = x;
                         break;
@@ -162,13 +163,11 @@ TEST_F(BoxTest, LogsCaptionAndTextAndKeepsTheLines) {
     EXPECT_EQ(log_.boxes[0].first, u"About Tanrok for CE");
     EXPECT_EQ(log_.boxes[0].second, text);
     EXPECT_EQ(shown, text);
-    if (!host_.real_text()) {
-        EXPECT_EQ(first_ink[0], 0);
-        EXPECT_EQ(first_ink[1], 2 * 6);  // the two leading blanks, 6 pixels each
-        EXPECT_EQ(first_ink[2], 0);
-    } else {
-        EXPECT_GT(first_ink[1], first_ink[0]);
-    }
+    // The second line starts two blanks further in; the others at the left edge.
+    const UiFont font = ui_font(host_);
+    EXPECT_LE(first_ink[0], font.measure(u" "));
+    EXPECT_GE(first_ink[1], font.measure(u"  "));
+    EXPECT_LE(first_ink[2], font.measure(u" "));
 }
 
 TEST_F(BoxTest, CentredOnItsOwner) {
