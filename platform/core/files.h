@@ -13,6 +13,11 @@ namespace tanrok::platform {
 
 inline constexpr int kFileSlots = 32;
 
+// Beside a host file NAME the layer keeps ".NAME.lock", whose advisory lock holds
+// the share mode across processes, and, while an exclusive writer has it open,
+// ".NAME.new", the copy that replaces NAME when the handle is closed. Tests and
+// tools may rely on these names.
+
 // The host file a device path names, under the data folder; nullopt for a path that
 // names no file (empty, the root itself, a character the device refuses).
 std::optional<std::filesystem::path> host_path_of(LPCWSTR device_path);
