@@ -115,22 +115,26 @@ void free_dc(Dc& dc) {
     dc.generation = (dc.generation + 1) & ((1u << kHandleGenerationBits) - 1);
 }
 
-// A free bitmap slot, preferring one whose storage already holds `pixels`.
+// A free bitmap slot: the one whose kept storage holds `pixels` most tightly, so
+// a small bitmap does not take the storage a back buffer of the same size as the
+// last one will want; else the free slot with the least storage.
 int free_bitmap_slot(std::size_t pixels) {
     auto& pool = bitmaps();
-    int any = kNoSlot;
+    int fit = kNoSlot;
+    int least = kNoSlot;
     for (uint32_t i = 1; i < kBitmapSlots; ++i) {
         if (pool[i].live) {
             continue;
         }
-        if (pool[i].surface.pixels.capacity() >= pixels) {
-            return static_cast<int>(i);
+        const std::size_t capacity = pool[i].surface.pixels.capacity();
+        if (capacity >= pixels && (fit == kNoSlot || capacity < pool[fit].surface.pixels.capacity())) {
+            fit = static_cast<int>(i);
         }
-        if (any == kNoSlot) {
-            any = static_cast<int>(i);
+        if (least == kNoSlot || capacity < pool[least].surface.pixels.capacity()) {
+            least = static_cast<int>(i);
         }
     }
-    return any;
+    return fit != kNoSlot ? fit : least;
 }
 
 HBITMAP claim_bitmap(int slot) {

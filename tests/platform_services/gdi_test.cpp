@@ -274,6 +274,7 @@ TEST(DevicePools, ASteadyStatePaintAllocatesNothing) {
     HDC screen = CreateCompatibleDC(nullptr);
     HBITMAP sheet = CreateCompatibleBitmap(screen, 64, 64);
     HBITMAP back = CreateCompatibleBitmap(screen, 120, 90);
+    DeleteObject(CreateCompatibleBitmap(screen, 4, 4));  // a small bitmap has had its storage once
     const std::size_t before = tanrok::test::allocation_count();
     for (int frame = 0; frame < 3; ++frame) {
         HDC back_dc = CreateCompatibleDC(screen);
@@ -289,9 +290,12 @@ TEST(DevicePools, ASteadyStatePaintAllocatesNothing) {
         DeleteDC(sheet_dc);
         SelectObject(back_dc, old_back);
         DeleteDC(back_dc);
-        // A new back buffer of the same size takes the storage of the old one.
+        // A new back buffer of the same size takes the storage of the old one, even
+        // when a small bitmap is made in between.
         DeleteObject(back);
+        HBITMAP small = CreateCompatibleBitmap(screen, 4, 4);
         back = CreateCompatibleBitmap(screen, 120, 90);
+        DeleteObject(small);
     }
     EXPECT_EQ(tanrok::test::allocation_count(), before);
     DeleteObject(sheet);
