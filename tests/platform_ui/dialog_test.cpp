@@ -218,9 +218,21 @@ TEST_F(DialogTest, EndDialogEndsAfterTheCurrentMessage) {
     EXPECT_FALSE(EndDialog(main_, 1));  // not a dialog
 }
 
-TEST_F(DialogTest, ItemsAndMessagesOfMissingControls) {
+TEST_F(DialogTest, MessagesToTheControlsAndToMissingOnes) {
     HWND missing = reinterpret_cast<HWND>(1);
     LRESULT sent = 1;
+    LRESULT selection = 0, length = 0, copied = 0;
+    DWORD from = 99, to = 99;
+    WCHAR small[4] = {u'#', u'#', u'#', u'#'};
+    step([&] {
+        HWND d = dialog();
+        SendDlgItemMessageW(d, IDC_NAME_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Kazuko"));
+        SendDlgItemMessageW(d, IDC_NAME_EDIT, EM_SETSEL, 4, 1);
+        selection = SendDlgItemMessageW(d, IDC_NAME_EDIT, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                                        reinterpret_cast<LPARAM>(&to));
+        length = SendDlgItemMessageW(d, IDC_NAME_EDIT, WM_GETTEXTLENGTH, 0, 0);
+        copied = SendDlgItemMessageW(d, IDC_NAME_EDIT, WM_GETTEXT, 3, reinterpret_cast<LPARAM>(small));
+    });
     step([&] {
         missing = GetDlgItem(dialog(), 4321);
         sent = SendDlgItemMessageW(dialog(), 4321, WM_GETTEXTLENGTH, 0, 0);
@@ -230,6 +242,12 @@ TEST_F(DialogTest, ItemsAndMessagesOfMissingControls) {
     open();
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(sent, 0);
+    EXPECT_EQ(selection, MAKELONG(1, 4));
+    EXPECT_EQ(from, 1u);
+    EXPECT_EQ(to, 4u);
+    EXPECT_EQ(length, 6);
+    EXPECT_EQ(copied, 2);
+    EXPECT_EQ(std::u16string(small, 4), std::u16string(u"Ka\0#", 4));
     EXPECT_EQ(GetDlgItem(nullptr, IDOK), nullptr);
 }
 
