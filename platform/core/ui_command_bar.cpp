@@ -296,12 +296,20 @@ void popup_key(HWND window, Popup& p, WPARAM key) {
 // A mnemonic is the character a key types (either case), as it reaches the
 // pop-up after the key itself, so the character never goes on to the window
 // that gets the focus back.
+// A letter that no item of the open pop-up claims opens the pop-up whose title
+// it marks, so Alt followed by a title's letter reaches that title.
 void popup_char(Popup& p, WPARAM unit) {
     const char16_t letter = fold_case(static_cast<char16_t>(unit));
     if (letter == 0) return;
     for (const MenuItem& item : popup_menu(p).items)
         if (selectable(item) && mnemonic_of(item.text) == letter) {
             choose(*p.bar, item.id);
+            return;
+        }
+    const auto& popups = p.bar->menu->menu.popups;
+    for (std::size_t i = 0; i < popups.size(); ++i)
+        if (static_cast<int>(i) != p.index && mnemonic_of(popups[i].title) == letter) {
+            open_menu(*p.bar, static_cast<int>(i), true);
             return;
         }
 }

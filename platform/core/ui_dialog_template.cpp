@@ -10,7 +10,6 @@ namespace tanrok::platform::ui {
 namespace {
 
 constexpr uint32_t kSetFont = 0x40;
-
 constexpr uint16_t kOrdinalMark = 0xFFFF;
 
 NameOrOrdinal read_name(TemplateReader& r) {

@@ -166,7 +166,10 @@ TEST_F(MenuTest, KeysOpenMoveAndChoose) {
         {"a mnemonic chooses at once", {VK_F10, 'S'}, {IDM_FILE_HIGHSCORE}, {-1, -1}},
         {"a mnemonic after a move", {VK_F10, VK_RIGHT, 'F'}, {IDM_OPTION_BGM_OFF}, {-1, -1}},
         {"a letter that is no mnemonic", {VK_F10, 'Z'}, {}, {kFile, 0}},
-        {"a letter of another pop-up", {VK_F10, 'G'}, {}, {kFile, 0}},
+        {"a letter of an item of another pop-up", {VK_F10, 'G'}, {}, {kFile, 0}},
+        {"a title's letter opens its pop-up", {VK_MENU, 'O'}, {}, {kOption, 0}},
+        {"a letter both an item and a title claim is the item's", {VK_MENU, 'H', 'O', 'A'}, {IDM_FILE_HINT}, {-1, -1}},
+        {"a title's letter, then its item", {VK_MENU, 'O', 'G'}, {IDM_OPTION_GRAVITY}, {-1, -1}},
     };
     for (const Case& c : cases) {
         forget_received();
