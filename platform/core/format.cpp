@@ -34,7 +34,7 @@ private:
     int length_ = 0;
 };
 
-struct Spec {
+struct Field {
     bool left = false;
     bool alternate = false;
     bool zero = false;
@@ -53,7 +53,7 @@ int read_number(LPCWSTR& p) {
     return value;
 }
 
-void put_number(Output& out, const Spec& spec, uint64_t magnitude, bool negative, unsigned base, bool upper,
+void put_number(Output& out, const Field& field, uint64_t magnitude, bool negative, unsigned base, bool upper,
                 bool prefix) {
     char16_t digits[24];
     int n = 0;
@@ -62,50 +62,50 @@ void put_number(Output& out, const Spec& spec, uint64_t magnitude, bool negative
         digits[n++] = static_cast<char16_t>(set[magnitude % base]);
         magnitude /= base;
     } while (magnitude != 0);
-    const int precision = spec.precision <= 0 ? 1 : spec.precision;
+    const int precision = field.precision <= 0 ? 1 : field.precision;
     const int zeros = precision > n ? precision - n : 0;
     const int sign = negative ? 1 : 0;
     const int prefix_length = prefix ? 2 : 0;
     const int length = sign + prefix_length + zeros + n;
-    const int fill = spec.width > length ? spec.width - length : 0;
-    if (!spec.left && !spec.zero) out.pad(u' ', fill);
+    const int fill = field.width > length ? field.width - length : 0;
+    if (!field.left && !field.zero) out.pad(u' ', fill);
     if (negative) out.put(u'-');
     if (prefix) {
         out.put(u'0');
         out.put(upper ? u'X' : u'x');
     }
-    if (!spec.left && spec.zero) out.pad(u'0', fill);
+    if (!field.left && field.zero) out.pad(u'0', fill);
     out.pad(u'0', zeros);
     while (n > 0) out.put(digits[--n]);
-    if (spec.left) out.pad(u' ', fill);
+    if (field.left) out.pad(u' ', fill);
 }
 
 // A string argument is read only up to its terminator, or up to the precision.
 template <typename Char>
-void put_string(Output& out, const Spec& spec, const Char* s) {
+void put_string(Output& out, const Field& field, const Char* s) {
     static constexpr char16_t kNull[] = u"(null)";
     if (s == nullptr) {
-        for (int i = 0; kNull[i] != 0 && (spec.precision < 0 || i < spec.precision); ++i) out.put(kNull[i]);
+        for (int i = 0; kNull[i] != 0 && (field.precision < 0 || i < field.precision); ++i) out.put(kNull[i]);
         return;
     }
     int length = 0;
-    while (s[length] != 0 && (spec.precision < 0 || length < spec.precision) && length < kMaxUnits) ++length;
-    const int fill = spec.width > length ? spec.width - length : 0;
-    if (!spec.left) out.pad(spec.zero ? u'0' : u' ', fill);
+    while (s[length] != 0 && (field.precision < 0 || length < field.precision) && length < kMaxUnits) ++length;
+    const int fill = field.width > length ? field.width - length : 0;
+    if (!field.left) out.pad(field.zero ? u'0' : u' ', fill);
     for (int i = 0; i < length; ++i) {
         out.put(static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(s[i])));
     }
-    if (spec.left) out.pad(u' ', fill);
+    if (field.left) out.pad(u' ', fill);
 }
 
-void put_char(Output& out, const Spec& spec, char16_t c, bool skip_zero) {
+void put_char(Output& out, const Field& field, char16_t c, bool skip_zero) {
     if (skip_zero && c == 0) {
         return;
     }
-    const int fill = spec.width > 1 ? spec.width - 1 : 0;
-    if (!spec.left) out.pad(spec.zero ? u'0' : u' ', fill);
+    const int fill = field.width > 1 ? field.width - 1 : 0;
+    if (!field.left) out.pad(field.zero ? u'0' : u' ', fill);
     out.put(c);
-    if (spec.left) out.pad(u' ', fill);
+    if (field.left) out.pad(u' ', fill);
 }
 
 }  // namespace
@@ -126,22 +126,22 @@ int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
             continue;
         }
         LPCWSTR start = p++;
-        Spec spec;
+        Field field;
         for (;; ++p) {
             if (*p == u'-') {
-                spec.left = true;
+                field.left = true;
             } else if (*p == u'#') {
-                spec.alternate = true;
+                field.alternate = true;
             } else if (*p == u'0') {
-                spec.zero = true;
+                field.zero = true;
             } else {
                 break;
             }
         }
-        spec.width = read_number(p);
+        field.width = read_number(p);
         if (*p == u'.') {
             ++p;
-            spec.precision = read_number(p);
+            field.precision = read_number(p);
         }
         enum class Size { Normal, Short, Long, Wide64 } size = Size::Normal;
         if (*p == u'h') {
@@ -171,7 +171,7 @@ int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
                 const bool narrow = size == Size::Short || (size == Size::Normal && type == u'C');
                 const char16_t c = narrow ? static_cast<char16_t>(static_cast<unsigned char>(value))
                                           : static_cast<char16_t>(value);
-                put_char(out, spec, c, size != Size::Normal);
+                put_char(out, field, c, size != Size::Normal);
                 break;
             }
             case u'd':
@@ -180,7 +180,7 @@ int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
                 if (size == Size::Short) value = static_cast<int16_t>(value);
                 const bool negative = value < 0;
                 const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-                put_number(out, spec, magnitude, negative, 10, false, false);
+                put_number(out, field, magnitude, negative, 10, false, false);
                 break;
             }
             case u'u':
@@ -189,23 +189,23 @@ int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
                 uint64_t value = size == Size::Wide64 ? va_arg(args, uint64_t) : va_arg(args, unsigned int);
                 if (size == Size::Short) value = static_cast<uint16_t>(value);
                 const unsigned base = type == u'u' ? 10 : 16;
-                put_number(out, spec, value, false, base, type == u'X', spec.alternate && base == 16 && value != 0);
+                put_number(out, field, value, false, base, type == u'X', field.alternate && base == 16 && value != 0);
                 break;
             }
             case u'p': {
                 const auto value = reinterpret_cast<uintptr_t>(va_arg(args, void*));
-                Spec p_spec = spec;
-                p_spec.precision = static_cast<int>(2 * sizeof(void*));
-                put_number(out, p_spec, value, false, 16, true, false);
+                Field p_field = field;
+                p_field.precision = static_cast<int>(2 * sizeof(void*));
+                put_number(out, p_field, value, false, 16, true, false);
                 break;
             }
             case u's':
             case u'S': {
                 const bool narrow = size == Size::Short || (size == Size::Normal && type == u'S');
                 if (narrow) {
-                    put_string(out, spec, va_arg(args, const char*));
+                    put_string(out, field, va_arg(args, const char*));
                 } else {
-                    put_string(out, spec, va_arg(args, const char16_t*));
+                    put_string(out, field, va_arg(args, const char16_t*));
                 }
                 break;
             }
