@@ -39,17 +39,32 @@ public:
             tiles += work[i] != EMPTY_CELL ? 1 : 0;
         }
         removals.clear();
+        goal_dead_end_ = false;
+        return search(work, tiles, removals);
+    }
+
+    // Removals after which tiles remain but no pair can be removed.
+    bool find_dead_end(const int32_t (&board)[BOARD_CELLS], std::vector<Removal>& removals) {
+        int32_t work[BOARD_CELLS];
+        int tiles = 0;
+        for (int i = 0; i < BOARD_CELLS; ++i) {
+            work[i] = board[i] >= HIGHLIGHT_OFFSET && board[i] < EMPTY_CELL ? board[i] - HIGHLIGHT_OFFSET : board[i];
+            tiles += work[i] != EMPTY_CELL ? 1 : 0;
+        }
+        removals.clear();
+        goal_dead_end_ = true;
         return search(work, tiles, removals);
     }
 
 private:
     bool search(int32_t* board, int tiles, std::vector<Removal>& removals) {
         if (tiles == 0) {
-            return true;
+            return !goal_dead_end_;
         }
         if (--budget_ < 0) {
             return false;
         }
+        bool anyMove = false;
         for (int c1 = 1; c1 <= NORMAL_COLUMNS; ++c1) {
             for (int r1 = 1; r1 <= PLAY_ROWS; ++r1) {
                 const int32_t face = board[CellIndex(c1, r1)];
@@ -61,6 +76,7 @@ private:
                         if (board[CellIndex(c2, r2)] != face || !connects_(board, c1, r1, c2, r2)) {
                             continue;
                         }
+                        anyMove = true;
                         board[CellIndex(c1, r1)] = EMPTY_CELL;
                         board[CellIndex(c2, r2)] = EMPTY_CELL;
                         removals.push_back({{c1, r1}, {c2, r2}});
@@ -77,11 +93,12 @@ private:
                 }
             }
         }
-        return false;
+        return goal_dead_end_ && !anyMove;
     }
 
     ConnectRule connects_;
     long budget_;
+    bool goal_dead_end_ = false;
 };
 
 }  // namespace tanrok::testing
