@@ -129,7 +129,7 @@ void ProgramTest::write_score_file(const Bytes& bytes) const {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ProgramTest::pairs(int n) {
+std::string pairs(int n) {
     std::string text;
     for (int i = 0; i < n; ++i) {
         text += "pair\n";

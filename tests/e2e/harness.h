@@ -15,7 +15,14 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
+
+#include <fstream>
+
+#include "app/globals.h"
+#include "game/game.h"
 #include "platform/core/internal.h"
+#include "platform/core/window_manager.h"
 #include "platform/host/headless/script_runner.h"
 #include "tests/e2e/solver.h"
 
@@ -50,9 +57,6 @@ protected:
     Bytes read_score_file() const;
     void write_score_file(const Bytes& bytes) const;
 
-    // Script text that presses the next n pairs of the last `solve`.
-    static std::string pairs(int n);
-
     std::filesystem::path dir_;
     std::map<std::string, Bytes> snapshots_;
     std::map<std::string, platform::Surface> frames_;
@@ -65,6 +69,9 @@ protected:
 };
 
 inline constexpr uint16_t kScoreHeader = 0xF025;
+
+// Script text that presses the next n pairs of the last `solve`.
+std::string pairs(int n);
 
 // The client point in the middle of cell (c, r), from the playfield origin.
 POINT cell_centre(int column, int row);

@@ -45,17 +45,26 @@ TEST_F(Lifecycle, FirstPaintDealsStartsTheMusicAndTheClock) {
     EXPECT_EQ(r.log[static_cast<std::size_t>(music - 2)], "sound stop");
 }
 
-TEST_F(Lifecycle, TicksStopAtTheLimit) {
-    const RunResult r = run("wait 9998000\nstate\nwait 1000\nstate\nwait 5000\nstate\n");
+// One long run: the counter stops at 9999, and a board cleared then does not beat
+// an unfilled slot (9999 as well), so it earns only the congratulation box.
+TEST_F(Lifecycle, TicksStopAtTheLimitAndSuchATimeEntersNoSlot) {
+    write_score_file(score_file(kScoreHeader, kNewEntries, 40011, 40014));
+    const Bytes before = read_score_file();
+    const RunResult r = run("wait 9998000\nstate\nwait 1000\nstate\nwait 5000\nstate\nsolve\n" + pairs(36) +
+                            "snapshot cleared\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     const std::vector<std::string> states = r.starting_with("state ");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(field(states[0], "elapsedSeconds"), "9998");
     EXPECT_EQ(field(states[1], "elapsedSeconds"), "9999");
     EXPECT_EQ(field(states[2], "elapsedSeconds"), "9999");
+    EXPECT_EQ(r.count("box Congratulations | Congratulations!"), 1);
+    EXPECT_EQ(r.count("dialog Dialog"), 0);
+    EXPECT_EQ(snapshots_["cleared"], before);
 }
 
 TEST_F(Lifecycle, DeadEndIsAnnouncedOnceAndThenNothingMoves) {
+    write_score_file(score_file(kScoreHeader, kNewEntries, 40011, 40013));
     const RunResult r = run("wait 4000\nsolve dead-end\n" + pairs(72) +
                             "state\nanswer ok\nwait 3000\nstate\n"
                             "command 40008\ncommand 40002\nrepaint\nstate\nclose\n");
@@ -92,6 +101,7 @@ TEST_F(Lifecycle, PressesAfterADeadEndDoNothing) {
         }
         return host::headless::StepOutcome::Done;
     };
+    write_score_file(score_file(kScoreHeader, kNewEntries, 40011, 40013));
     const RunResult r =
         run("solve dead-end\n" + pairs(72) + "answer ok\nstate\nboard\npress-any-tile\nstate\nboard\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;

@@ -36,6 +36,7 @@ struct OptionCase {
     const char* tilesLeft;    // after the deal the choice made
     const char* gravityOn;
     bool deals;
+    int musicStarts;  // the start's and those of the deals the choice made
 };
 
 class Options : public Menu, public ::testing::WithParamInterface<OptionCase> {};
@@ -53,27 +54,26 @@ TEST_P(Options, ChosenFromTheMenuMarkAndDeal) {
     EXPECT_EQ(field(states[0], "tilesLeft"), c.tilesLeft);
     EXPECT_EQ(field(states[0], "gravityOn"), c.gravityOn);
     EXPECT_EQ(field(states[0], "elapsedSeconds"), c.deals ? "0" : "3");
-    // A deal restarts the music: once at start, once more for the deal.
-    EXPECT_EQ(r.count("sound 109 13"), c.deals && std::string(c.marks).find("on=1") != std::string::npos ? 2 : 1);
+    EXPECT_EQ(r.count("sound 109 13"), c.musicStarts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, Options,
     ::testing::Values(
         OptionCase{"gravity_by_presses", "menu-title 1\nmenu-item 0\n", "gravity=1 easy=0 normal=1 on=1 off=0", "144",
-                   "1", true},
+                   "1", true, 2},
         OptionCase{"gravity_twice_by_keys", "key Alt\nkey Right\nkey g\nkey F10\nkey Right\nkey g\n",
-                   "gravity=0 easy=0 normal=1 on=1 off=0", "144", "0", true},
+                   "gravity=0 easy=0 normal=1 on=1 off=0", "144", "0", true, 3},
         OptionCase{"easy_by_presses", "menu-title 1\nmenu-item 2\n", "gravity=0 easy=1 normal=0 on=1 off=0", "72", "0",
-                   true},
+                   true, 2},
         OptionCase{"easy_by_keys", "key Alt\nkey Right\nkey e\n", "gravity=0 easy=1 normal=0 on=1 off=0", "72", "0",
-                   true},
+                   true, 2},
         OptionCase{"normal_again_changes_nothing", "menu-title 1\nmenu-item 3\n",
-                   "gravity=0 easy=0 normal=1 on=1 off=0", "144", "0", false},
+                   "gravity=0 easy=0 normal=1 on=1 off=0", "144", "0", false, 1},
         OptionCase{"music_off_by_presses", "menu-title 1\nmenu-item 6\n", "gravity=0 easy=0 normal=1 on=0 off=1", "144",
-                   "0", true},
+                   "0", true, 1},
         OptionCase{"music_on_again_changes_nothing", "key Alt\nkey Right\nkey o\n",
-                   "gravity=0 easy=0 normal=1 on=1 off=0", "144", "0", false}),
+                   "gravity=0 easy=0 normal=1 on=1 off=0", "144", "0", false, 1}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.label; });
 
 TEST_F(Menu, ChoosingALevelRepaintsTheBoard) {

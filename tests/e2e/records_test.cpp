@@ -9,9 +9,9 @@ namespace {
 using Entries = std::vector<std::pair<int32_t, std::u16string>>;
 const Entries kNew(6, {9999, u"nobody"});
 
-std::string clear_easy(int seconds) { return "wait " + std::to_string(seconds * 1000) + "\nsolve\n" + ProgramTest::pairs(36); }
+std::string clear_easy(int seconds) { return "wait " + std::to_string(seconds * 1000) + "\nsolve\n" + pairs(36); }
 std::string clear_normal(int seconds) {
-    return "wait " + std::to_string(seconds * 1000) + "\nsolve\n" + ProgramTest::pairs(72);
+    return "wait " + std::to_string(seconds * 1000) + "\nsolve\n" + pairs(72);
 }
 std::string table_box(const std::string& text) { return "box High Score | " + text; }
 

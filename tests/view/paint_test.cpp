@@ -38,9 +38,12 @@ protected:
         ASSERT_NE(g_panelBitmap, nullptr);
         ASSERT_NE(g_tileBitmap, nullptr);
         g_playOrigin = RECT{0, 26, 0, 0};
-        back_ = CreateCompatibleBitmap(nullptr, kBufferWidth, kBufferHeight);
+        Surface blank;
+        blank.width = kBufferWidth;
+        blank.height = kBufferHeight;
+        blank.pixels.assign(static_cast<std::size_t>(kBufferWidth) * kBufferHeight, kMarker);
+        back_ = tanrok::platform::create_bitmap(std::move(blank));
         ASSERT_NE(back_, nullptr);
-        fill_back(kMarker);
         backDC_ = CreateCompatibleDC(nullptr);
         sheetDC_ = CreateCompatibleDC(nullptr);
         oldBack_ = SelectObject(backDC_, back_);
@@ -59,10 +62,6 @@ protected:
         game_.reset();
     }
 
-    void fill_back(uint32_t colour) {
-        Surface* s = tanrok::platform::bitmap_surface(back_);
-        std::fill(s->pixels.begin(), s->pixels.end(), colour);
-    }
     void use_sheet(HBITMAP sheet) {
         HGDIOBJ displaced = SelectObject(sheetDC_, sheet);
         if (oldSheet_ == nullptr) {
