@@ -291,6 +291,51 @@ def score_seeds():
         write("score_file_fuzz", name, bytes([i % 4]) + data)
 
 
+# ---- WAVE images, boards, records -----------------------------------------------------
+
+def wave_seeds():
+    # Two leading bytes pick the device rate and channels and whether to loop.
+    write("wave_fuzz", "mono8", b"\x04\x01" + wave())
+    write("wave_fuzz", "stereo16", b"\x05\x02" + wave(channels=2, bits=16, rate=22050))
+    write("wave_fuzz", "list_chunk", b"\x00\x00" + wave(extra_chunk=True))
+    write("wave_fuzz", "odd_data_pad", b"\x03\x03" + wave(frames=7, odd=True))
+    with open(os.path.join(ROOT, "res", "deadend.wav"), "rb") as f:
+        write("wave_fuzz", "deadend", b"\x04\x00" + f.read())
+
+
+def board_text(codes):
+    return "".join(" ".join("." if v == 72 else str(v) for v in row) + "\n" for row in codes).encode()
+
+
+def board_seeds():
+    full = [[(2 * (c % 18) + (1 if r >= 4 else 0)) % 36 for c in range(18)] for r in range(8)]
+    # A shuffle of the full board by a fixed permutation of the cells.
+    cells = [v for row in full for v in row]
+    order = sorted(range(len(cells)), key=lambda i: (i * 97) % len(cells))
+    shuffled = [cells[i] for i in order]
+    write("board_fuzz", "normal", b"# a dealt normal board\n" + board_text([shuffled[r * 18:(r + 1) * 18] for r in range(8)]))
+    easy = [[(2 * c + (1 if r >= 4 else 0)) if c < 9 else 72 for c in range(18)] for r in range(8)]
+    write("board_fuzz", "easy", board_text(easy))
+    sparse = [[72] * 18 for _ in range(8)]
+    sparse[0][0] = sparse[7][17] = 5
+    sparse[3][4] = 41
+    sparse[3][9] = 5
+    write("board_fuzz", "sparse_highlighted", board_text(sparse) + b"\x01")
+
+
+def record_seeds():
+    def record(t, choice, name, previous, file):
+        units = name.encode("utf-16-le")
+        prev = previous.encode("utf-16-le")[:18].ljust(18, b"\0")
+        return struct.pack("<IBB", t, choice, len(name)) + units + prev + file
+    write("record_fuzz", "easy_first", record(57, 1, "Aki", "", score_file()))
+    write("record_fuzz", "normal_cancel", record(300, 2 | 4, "Bo", "Cy", score_file(40012, 40014)))
+    write("record_fuzz", "equal_time", record(30, 0, "Dee", "", score_file(names={3: "x", 4: "y", 5: "z"})))
+    write("record_fuzz", "slow", record(9999, 1, "", "", score_file()))
+    write("record_fuzz", "short_file", record(12, 0, "123456789012", "old", score_file()[:100]))
+    write("record_fuzz", "top_bit", record(5, 4, "Ed", "", score_file()[:2] + struct.pack("<i", -1) + score_file()[6:] + b"tail"))
+
+
 def main():
     res_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "res", "tanrok.res")
     bitmaps = bitmap_seeds()
@@ -298,6 +343,9 @@ def main():
     template_seeds()
     wsprintf_seeds()
     score_seeds()
+    wave_seeds()
+    board_seeds()
+    record_seeds()
     for target in sorted(os.listdir(os.path.join(HERE, "corpus"))):
         files = os.listdir(os.path.join(HERE, "corpus", target))
         digest = hashlib.sha1()

@@ -31,10 +31,12 @@ if ! [[ ${seconds:-1} =~ ^[0-9]+$ && ${runs:-1} =~ ^[0-9]+$ && $jobs =~ ^[1-9][0
   exit 2
 fi
 
+# Warnings are not errors here: the warnings gate is the normal build's compiler,
+# and clang's set differs from it.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only"
 if [[ ! -f $fuzz_build/build.ninja ]]; then
   CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTANROK_FUZZ=ON -DTANROK_SDL=OFF -DTANROK_BENCH=OFF -DTANROK_WERROR="${WERROR:-OFF}" \
+    -DTANROK_FUZZ=ON -DTANROK_SDL=OFF -DTANROK_BENCH=OFF -DTANROK_WERROR=OFF \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
