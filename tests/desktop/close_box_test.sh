@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real tanrok under an Xvfb of its own: two matching tiles pressed with real X
+# events are gone in a screenshot, then a press on the close box ends the program
+# with exit code 0 and the score file written.
+set -euo pipefail
+TANROK=$1
+SCRIPT=$2
+WORK=$(mktemp -d /tmp/tanrok-desktop-XXXXXX)
+here=$(dirname "$0")
+source "$here/desktop.sh"
+trap 'stop_all; rm -rf "$WORK"' EXIT
+
+random="list:5,17,2,9"
+# The deal and the playfield origin, from the same program on the headless host.
+printf 'state\nboard\nclose\n' | "$SCRIPT" --random "$random" --data-dir "$WORK/probe" - >"$WORK/probe.log"
+read -r ox oy < <(sed -n 's/.* origin=\([-0-9]*\),\([-0-9]*\)$/\1 \2/p' "$WORK/probe.log")
+# Two equal faces side by side always join: find the first such pair.
+read -r c1 r1 c2 r2 < <(grep -E '^[0-9. ]+$' "$WORK/probe.log" | head -8 | awk '
+    { for (c = 1; c <= NF; ++c) cell[c, NR] = $c }
+    END {
+        for (r = 1; r <= 8; ++r) for (c = 1; c <= 18; ++c) {
+            if (c < 18 && cell[c, r] == cell[c + 1, r]) { print c, r, c + 1, r; exit }
+            if (r < 8 && cell[c, r] == cell[c, r + 1]) { print c, r, c, r + 1; exit }
+        }
+    }')
+[[ -n ${r2:-} ]] || { echo "no adjacent pair on this deal" >&2; exit 1; }
+centre_x() { echo $((ox + 80 + 34 * ($1 - 1) + 17)); }
+centre_y() { echo $((oy + 90 + 44 * ($1 - 1) + 22)); }
+
+start_xvfb 1024x768
+start_tanrok --random "$random" --data-dir "$WORK/data"
+shot "$WORK/before.png"
+teal="0 128 128"
+for cell in "$c1 $r1" "$c2 $r2"; do
+    read -r c r <<<"$cell"
+    [[ $(pixel "$WORK/before.png" "$(centre_x "$c")" "$(centre_y "$r")") != "$teal" ]] ||
+        { echo "no tile at $c,$r before the presses" >&2; exit 1; }
+done
+press "$(centre_x "$c1")" "$(centre_y "$r1")"
+press "$(centre_x "$c2")" "$(centre_y "$r2")"
+sleep 0.5
+shot "$WORK/after.png"
+for cell in "$c1 $r1" "$c2 $r2"; do
+    read -r c r <<<"$cell"
+    got=$(pixel "$WORK/after.png" "$(centre_x "$c")" "$(centre_y "$r")")
+    [[ $got == "$teal" ]] || { echo "tile at $c,$r still shows ($got) after the presses" >&2; exit 1; }
+done
+
+# The close box sits at the right end of the command bar.
+press 787 13
+status=0
+for _ in $(seq 1 50); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$tanrok_pid" 2>/dev/null; then echo "tanrok did not end after the close box" >&2; exit 1; fi
+wait "$tanrok_pid" || status=$?
+tanrok_pid=""
+[[ $status -eq 0 ]] || { echo "tanrok ended with $status" >&2; cat "$WORK/tanrok.err" >&2; exit 1; }
+size=$(stat -c %s "$WORK/data/Windows/Tanrokv1.hsc")
+[[ $size -eq 154 ]] || { echo "score file of $size bytes" >&2; exit 1; }
+echo "ok: pair ($c1,$r1) ($c2,$r2) removed, closed with 0, score file written"

@@ -1,0 +1,81 @@
+# Shared by the desktop tests and the screenshot tool: an Xvfb of our own on a free
+# display, the real tanrok in it, and real X events aimed at device pixels.
+# Sourced, not run; needs TANROK (the program) and WORK (a scratch folder).
+
+xvfb_pid=""
+tanrok_pid=""
+
+free_display() {
+    local n
+    for n in $(seq 90 190); do
+        if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
+            echo "$n"
+            return 0
+        fi
+    done
+    return 1
+}
+
+start_xvfb() {  # start_xvfb WxH
+    local n
+    n=$(free_display) || { echo "no free X display" >&2; return 1; }
+    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "Xvfb did not start" >&2
+    return 1
+}
+
+stop_all() {
+    if [[ -n $tanrok_pid ]] && kill -0 "$tanrok_pid" 2>/dev/null; then kill "$tanrok_pid"; wait "$tanrok_pid" 2>/dev/null; fi
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    tanrok_pid=""
+    xvfb_pid=""
+}
+
+# start_tanrok ARGS...: the program in the background; waits for its window and
+# sets win_x, win_y, scale, off_x, off_y (device pixel p lies at win + off + p*scale).
+start_tanrok() {
+    "$TANROK" "$@" >"$WORK/tanrok.out" 2>"$WORK/tanrok.err" &
+    tanrok_pid=$!
+    local wid=""
+    for _ in $(seq 1 100); do
+        wid=$(xdotool search --name "Tanrok for CE" 2>/dev/null | head -1) && [[ -n $wid ]] && break
+        sleep 0.1
+    done
+    [[ -n $wid ]] || { echo "no tanrok window" >&2; return 1; }
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    win_x=$X
+    win_y=$Y
+    scale=$((WIDTH / 800 < HEIGHT / 600 ? WIDTH / 800 : HEIGHT / 600))
+    ((scale >= 1)) || scale=1
+    off_x=$(((WIDTH - 800 * scale) / 2))
+    off_y=$(((HEIGHT - 600 * scale) / 2))
+}
+
+press() {  # press X Y: a real click at a device pixel
+    xdotool mousemove $((win_x + off_x + $1 * scale + scale / 2)) $((win_y + off_y + $2 * scale + scale / 2))
+    sleep 0.05
+    xdotool click 1
+    sleep 0.15
+}
+
+# shot FILE: the device screen as the desktop shows it, cut out of the root window.
+shot() {
+    import -window root "$WORK/root.png"
+    /usr/bin/python3 - "$WORK/root.png" "$1" "$((win_x + off_x))" "$((win_y + off_y))" "$scale" <<'PY'
+import sys
+from PIL import Image
+root, out, x, y, s = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
+Image.open(root).convert("RGB").crop((x, y, x + 800 * s, y + 600 * s)).resize((800, 600), Image.NEAREST).save(out)
+PY
+}
+
+pixel() {  # pixel FILE X Y: "R G B" of a device pixel in a shot
+    /usr/bin/python3 -c "from PIL import Image; print(*Image.open('$1').getpixel(($2, $3))[:3])"
+}
