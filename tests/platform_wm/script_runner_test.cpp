@@ -28,6 +28,7 @@ constexpr uint32_t kBoxColour = 0xEEDD11;
 constexpr int kOpenBox = 100;
 constexpr int kQuitSeven = 101;
 constexpr int kPlay = 102;
+constexpr int kPlayReal = 103;
 
 struct Program {
     std::vector<std::string> events;  // what the main window received, in order
@@ -36,6 +37,7 @@ struct Program {
     HWND box = nullptr;
     bool box_ended = false;
     std::u16string box_text = u"Game Over.\n  Select [File]-[New] for new game.";
+    std::vector<DWORD> elapsed;  // what each real sound and sleep took on the clock
 };
 Program* g_program = nullptr;
 
@@ -114,6 +116,17 @@ LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
             if (observer()) observer()->on_box(u"Tanrok for CE", p.box_text);
             platform::run_modal_loop(p.box, p.box_ended);
             DestroyWindow(p.box);
+        } else if (LOWORD(wp) == kPlayReal) {
+            // The program's own sound resource, played to its end, then a pause.
+            HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(111), u"WAVE");
+            const auto* image = static_cast<LPCWSTR>(LoadResource(nullptr, found));
+            DWORD before = GetTickCount();
+            p.events.push_back(sndPlaySoundW(image, SND_MEMORY | SND_NODEFAULT) ? "played" : "not played");
+            p.elapsed.push_back(GetTickCount() - before);
+            before = GetTickCount();
+            Sleep(300);
+            p.elapsed.push_back(GetTickCount() - before);
+            sndPlaySoundW(nullptr, 0);
         } else if (LOWORD(wp) == kQuitSeven) {
             PostQuitMessage(7);
         } else if (LOWORD(wp) == kPlay) {
@@ -277,6 +290,17 @@ TEST_F(ScriptTest, SoundsAndSleepsAreLoggedInOrder) {
     const Result r = run("command 102\ncommand 102\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "sound 110 4\nsleep 250\nsound stop\nsound 110 4\nsleep 250\nsound stop\nexit 0\n");
+}
+
+TEST_F(ScriptTest, SynchronousSoundsAndSleepsMoveTheVirtualClockAtOnce) {
+    const Result r = run("command 103\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "sound 111 6\nsleep 300\nsound stop\nexit 0\n");
+    ASSERT_EQ(program_.elapsed.size(), 2u);
+    EXPECT_GT(program_.elapsed[0], 100u);  // the cue's length, however long the art makes it
+    EXPECT_EQ(program_.elapsed[1], 300u);
+    // The one-second timer fell due during them: one tick, never a backlog.
+    EXPECT_EQ(program_.ticks, program_.elapsed[0] + program_.elapsed[1] >= 1000 ? 1 : 0);
 }
 
 struct EscapeCase {

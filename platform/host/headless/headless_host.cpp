@@ -6,7 +6,8 @@
 
 namespace tanrok::host::headless {
 
-HeadlessHost::HeadlessHost(Size screen) : screen_(screen) {
+HeadlessHost::HeadlessHost(Size screen, bool with_audio) : screen_(screen) {
+    if (with_audio) audio_.emplace(44100, 2, 0);
     frame_.reserve(static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height));
 }
 
@@ -43,6 +44,7 @@ void HeadlessHost::advance_to(uint64_t ms) {
     if (ms <= now_) return;
     const uint64_t from = now_;
     now_ = ms;
+    if (audio_ && !external_audio_) audio_->advance_to(ms);
     if (clock_listener_) clock_listener_(from, ms);
 }
 

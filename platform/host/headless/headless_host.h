@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/common/fonts.h"
+#include "platform/host/headless/audio_capture.h"
 #include "platform/host/host.h"
 
 namespace tanrok::host::headless {
@@ -24,14 +26,16 @@ public:
     // Called whenever the virtual clock moves forward, with the new time.
     using ClockListener = std::function<void(uint64_t from_ms, uint64_t to_ms)>;
 
-    explicit HeadlessHost(Size screen = Size{800, 600});
+    // With audio, the host has a sound device whose output (the mixer's) is
+    // rendered as the virtual clock moves; without, it has none.
+    explicit HeadlessHost(Size screen = Size{800, 600}, bool with_audio = true);
 
     Size screen_size() const override { return screen_; }
     void present(const uint32_t* pixels) override;
     bool wait_event(uint64_t deadline_ms, Event& event) override;
     uint64_t now_ms() override { return now_; }
     void sleep_ms(uint32_t ms) override { advance_to(now_ + ms); }
-    AudioSink* audio() override { return audio_; }
+    AudioSink* audio() override { return external_audio_ ? external_ : audio_ ? &*audio_ : nullptr; }
     bool font_metrics(const FontRequest& font, FontMetrics& metrics) override;
     bool rasterize_text(const FontRequest& font, std::u16string_view text, TextMask& mask) override;
     void set_title(std::u16string_view title) override { title_ = title; }
@@ -43,7 +47,13 @@ public:
     void advance_to(uint64_t ms);
     void set_idle_handler(IdleHandler handler) { idle_ = std::move(handler); }
     void set_clock_listener(ClockListener listener) { clock_listener_ = std::move(listener); }
-    void set_audio(AudioSink* sink) { audio_ = sink; }
+    // The host's own sound device, or nullptr for a host made without audio.
+    AudioCapture* capture() { return audio_ ? &*audio_ : nullptr; }
+    // Puts another sound device (or none, with nullptr) in place of the host's own.
+    void set_audio(AudioSink* sink) {
+        external_audio_ = true;
+        external_ = sink;
+    }
 
     // The last presented screen (empty before the first presentation).
     const std::vector<uint32_t>& frame() const { return frame_; }
@@ -62,7 +72,9 @@ private:
     int count_ = 0;
     IdleHandler idle_;
     ClockListener clock_listener_;
-    AudioSink* audio_ = nullptr;
+    std::optional<AudioCapture> audio_;
+    bool external_audio_ = false;
+    AudioSink* external_ = nullptr;
     std::u16string title_;
     int icon_width_ = 0;
     std::unique_ptr<FontRenderer> fonts_;  // opened at the first text

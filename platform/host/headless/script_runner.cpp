@@ -399,6 +399,7 @@ int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStep
         status = 3;
     }
     platform::set_observer(nullptr);
+    platform::reset_sound();
     platform::reset_window_manager();
     return status;
 }

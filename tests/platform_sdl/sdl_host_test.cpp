@@ -1,0 +1,256 @@
+// The SDL2 host under a real X server: the test starts its own Xvfb, the host
+// shows a test window, a real click (xdotool) reaches the window procedure at the
+// screen pixel it was aimed at, and the desktop window's close request
+// (WM_DELETE_WINDOW) ends the loop with exit code 0. Also the host's options.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/internal.h"
+#include "platform/core/window_manager.h"
+#include "platform/host/sdl/sdl_host.h"
+
+extern char** environ;
+
+namespace tanrok::host::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+int run_with(std::vector<std::string> args, WinMainFn win_main) {
+    args.insert(args.begin(), "tanrok");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return run_sdl(static_cast<int>(args.size()), argv.data(), win_main);
+}
+
+int WINAPI never_called(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    ADD_FAILURE() << "WinMain ran although the options were bad";
+    return 99;
+}
+
+struct OptionCase {
+    std::vector<std::string> args;
+    const char* says;
+};
+
+class SdlOptionsTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(SdlOptionsTest, BadValuesPrintOneLineAndTheUsage) {
+    ::testing::internal::CaptureStderr();
+    const int status = run_with(GetParam().args, &never_called);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    const std::string first = err.substr(0, err.find('\n'));
+    EXPECT_EQ(first.rfind("tanrok: ", 0), 0u) << err;
+    EXPECT_NE(first.find(GetParam().says), std::string::npos) << first;
+    EXPECT_NE(err.find("usage: tanrok"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SdlOptionsTest,
+    ::testing::Values(OptionCase{{"--screen", "12"}, "--screen"}, OptionCase{{"--screen=800x0"}, "--screen"},
+                      OptionCase{{"--screen", "axb"}, "--screen"}, OptionCase{{"--scale", "0"}, "--scale"},
+                      OptionCase{{"--scale=x"}, "--scale"}, OptionCase{{"--scale"}, "--scale"},
+                      OptionCase{{"--random", "sometimes"}, "--random"}, OptionCase{{"--frobnicate"}, "--frobnicate"},
+                      OptionCase{{"file.txt", "--nope=1"}, "--nope"}, OptionCase{{"--data-dir"}, "--data-dir"}));
+
+TEST(SdlOptions, HelpAndVersionSucceedWithoutADisplay) {
+    for (const char* option : {"--help", "--version"}) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(run_with({option}, &never_called), 0);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(out.empty());
+    }
+}
+
+// ---- Under Xvfb -----------------------------------------------------------------------
+
+class Xvfb {
+public:
+    bool start() {
+        for (int n = 60; n < 160; ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            const std::string display = ":" + std::to_string(n);
+            std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (rc != 0) return false;
+            for (int i = 0; i < 200; ++i) {
+                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                    display_ = display;
+                    return true;
+                }
+                int status = 0;
+                if (waitpid(pid_, &status, WNOHANG) == pid_) break;  // taken by another: try the next
+                std::this_thread::sleep_for(50ms);
+            }
+            stop();
+        }
+        return false;
+    }
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    ~Xvfb() { stop(); }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+constexpr char16_t kTitle[] = u"wm sdl test window";
+
+std::atomic<int> g_clicks{0};
+std::atomic<int> g_click_x{-1};
+std::atomic<int> g_click_y{-1};
+std::atomic<bool> g_destroyed{false};
+
+LRESULT CALLBACK test_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    switch (m) {
+    case WM_LBUTTONDOWN:
+        g_click_x = static_cast<SHORT>(LOWORD(lp));
+        g_click_y = static_cast<SHORT>(HIWORD(lp));
+        ++g_clicks;
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        if (platform::Surface* s = platform::window_surface(w)) {
+            std::fill(s->pixels.begin(), s->pixels.end(), 0x2080C0u);
+            platform::window_surface_changed(w);
+        }
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_DESTROY:
+        g_destroyed = true;
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+int WINAPI test_win_main(HINSTANCE instance, HINSTANCE previous, LPWSTR, int show) {
+    EXPECT_EQ(previous, nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &test_proc;
+    wc.hInstance = instance;
+    wc.lpszClassName = u"sdl test";
+    if (!RegisterClassW(&wc)) return 10;
+    HWND w = CreateWindowExW(0, u"sdl test", kTitle, WS_VISIBLE, 0, 0, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                             nullptr, instance, nullptr);
+    if (!w) return 11;
+    ShowWindow(w, show);
+    UpdateWindow(w);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) == 1) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    return static_cast<int>(m.wParam);
+}
+
+std::string run_command(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), p)) out += buffer;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// What the desktop's close box does: a WM_DELETE_WINDOW client message.
+bool send_close_request(const std::string& display, unsigned long window) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(d, window, False, NoEventMask, &event);
+    XFlush(d);
+    XCloseDisplay(d);
+    return sent != 0;
+}
+
+TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
+    if (run_command("command -v Xvfb").empty() || run_command("command -v xdotool").empty())
+        GTEST_SKIP() << "Xvfb and xdotool are needed (tools/setup.sh installs them)";
+    Xvfb xvfb;
+    ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
+    g_clicks = 0;
+    g_destroyed = false;
+
+    std::atomic<bool> done{false};
+    std::string failure;
+    std::thread driver([&] {
+        const std::string env = "DISPLAY=" + xvfb.display() + " ";
+        const std::string id_text =
+            run_command(env + "timeout 20 xdotool search --sync --name '^wm sdl test window$' 2>/dev/null");
+        const unsigned long id = std::strtoul(id_text.c_str(), nullptr, 10);
+        if (id == 0) {
+            failure = "the test window never appeared";
+        } else {
+            // Screen 200x150 at scale 2: window pixel (51, 41) is screen pixel (25, 20).
+            for (int attempt = 0; attempt < 50 && g_clicks == 0; ++attempt) {
+                run_command(env + "xdotool mousemove --window " + std::to_string(id) + " 51 41 click 1");
+                std::this_thread::sleep_for(100ms);
+            }
+            if (!send_close_request(xvfb.display(), id)) failure = "cannot send the close request";
+        }
+        for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(50ms);
+        if (!done) {
+            std::fprintf(stderr, "the SDL host did not end after the close request\n");
+            std::abort();
+        }
+    });
+    const int status = run_with({"--screen", "200x150", "--scale", "2", "--data-dir", data.string()}, &test_win_main);
+    done = true;
+    driver.join();
+    fs::remove_all(data);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(status, 0);
+    EXPECT_GE(g_clicks.load(), 1);
+    EXPECT_EQ(g_click_x.load(), 25);
+    EXPECT_EQ(g_click_y.load(), 20);
+    EXPECT_TRUE(g_destroyed.load());
+}
+
+}  // namespace
+}  // namespace tanrok::host::sdl
