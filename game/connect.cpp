@@ -2,7 +2,49 @@
 // through empty cells links them, the empty ring around the board included. Each
 // test tries the candidate middle legs in a fixed order and stops at the first
 // success; every run it examines lies on the 20 x 10 board.
+//
+// The rule runs for every pair of equal tiles after every paint, so each test
+// first finds how far the empty cells reach from each tile along the direction of
+// its legs. A leg of the tables is clear exactly when its far end lies within that
+// reach, so the passes try only those rows (or columns) that leave both legs clear,
+// in their order, and skip the others, which could only fail.
 #include "game/game.h"
+
+namespace {
+
+// The empty run next to a tile, along its column or its row: the lowest and
+// highest index a leg from the tile may end on. The tile's own cell is not read.
+struct Reach {
+    int32_t low;
+    int32_t high;
+};
+
+Reach column_reach(const int32_t (&board)[BOARD_CELLS], int32_t column, int32_t row) {
+    Reach reach{row, row};
+    while (reach.low > 0 && board[CellIndex(column, reach.low - 1)] == EMPTY_CELL) {
+        --reach.low;
+    }
+    while (reach.high < BOARD_ROWS - 1 && board[CellIndex(column, reach.high + 1)] == EMPTY_CELL) {
+        ++reach.high;
+    }
+    return reach;
+}
+
+Reach row_reach(const int32_t (&board)[BOARD_CELLS], int32_t column, int32_t row) {
+    Reach reach{column, column};
+    while (reach.low > 0 && board[CellIndex(reach.low - 1, row)] == EMPTY_CELL) {
+        --reach.low;
+    }
+    while (reach.high < BOARD_COLUMNS - 1 && board[CellIndex(reach.high + 1, row)] == EMPTY_CELL) {
+        ++reach.high;
+    }
+    return reach;
+}
+
+int32_t max_of(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t min_of(int32_t a, int32_t b) { return a < b ? a : b; }
+
+}  // namespace
 
 bool Game::RowRunClear(int32_t firstColumn, int32_t lastColumn, int32_t row) const {
     for (int32_t c = firstColumn; c <= lastColumn; ++c) {
@@ -33,9 +75,14 @@ bool Game::ConnectViaRow(int32_t column1, int32_t row1, int32_t column2, int32_t
     const int32_t rmax = row1 < row2 ? row2 : row1;
     // Case A: the tiles lie at (cmin, rmin) and (cmax, rmax); case B: at (cmin, rmax) and (cmax, rmin).
     const bool caseA = (cmin == column1 && rmin == row1) || (cmin == column2 && rmin == row2);
+    // Both vertical legs are clear exactly for the rows low..high.
+    const Reach left = column_reach(board, cmin, caseA ? rmin : rmax);
+    const Reach right = column_reach(board, cmax, caseA ? rmax : rmin);
+    const int32_t low = max_of(left.low, right.low);
+    const int32_t high = min_of(left.high, right.high);
 
     // Between the tiles: a Z shape.
-    for (int32_t y = rmin + 1; y <= rmax - 1; ++y) {
+    for (int32_t y = max_of(rmin + 1, low); y <= min_of(rmax - 1, high); ++y) {
         if (!RowRunClear(cmin + 1, cmax - 1, y)) {
             continue;
         }
@@ -50,7 +97,7 @@ bool Game::ConnectViaRow(int32_t column1, int32_t row1, int32_t column2, int32_t
         }
     }
     // Above, down to the upper tile's row: a U over the top, an L or a straight line.
-    for (int32_t y = 0; y <= rmin; ++y) {
+    for (int32_t y = low; y <= min_of(rmin, high); ++y) {
         if (!RowRunClear(cmin + 1, cmax - 1, y)) {
             continue;
         }
@@ -65,7 +112,7 @@ bool Game::ConnectViaRow(int32_t column1, int32_t row1, int32_t column2, int32_t
         }
     }
     // Below, from the lower tile's row: a U under the bottom, an L or a straight line.
-    for (int32_t y = rmax; y <= BOARD_ROWS - 1; ++y) {
+    for (int32_t y = max_of(rmax, low); y <= high; ++y) {
         if (!RowRunClear(cmin + 1, cmax - 1, y)) {
             continue;
         }
@@ -93,9 +140,14 @@ bool Game::ConnectViaColumn(int32_t column1, int32_t row1, int32_t column2, int3
     const int32_t rmax = row1 < row2 ? row2 : row1;
     // In one column this is always case A, the upper tile standing for (cmin, rmin).
     const bool caseA = (cmin == column1 && rmin == row1) || (cmin == column2 && rmin == row2);
+    // Both horizontal legs are clear exactly for the columns low..high.
+    const Reach upper = row_reach(board, caseA ? cmin : cmax, rmin);
+    const Reach lower = row_reach(board, caseA ? cmax : cmin, rmax);
+    const int32_t low = max_of(upper.low, lower.low);
+    const int32_t high = min_of(upper.high, lower.high);
 
     // Between the tiles.
-    for (int32_t x = cmin + 1; x <= cmax - 1; ++x) {
+    for (int32_t x = max_of(cmin + 1, low); x <= min_of(cmax - 1, high); ++x) {
         if (!ColumnRunClear(x, rmin + 1, rmax - 1)) {
             continue;
         }
@@ -110,7 +162,7 @@ bool Game::ConnectViaColumn(int32_t column1, int32_t row1, int32_t column2, int3
         }
     }
     // Left, up to the left tile's column.
-    for (int32_t x = 0; x <= cmin; ++x) {
+    for (int32_t x = low; x <= min_of(cmin, high); ++x) {
         if (!ColumnRunClear(x, rmin + 1, rmax - 1)) {
             continue;
         }
@@ -125,7 +177,7 @@ bool Game::ConnectViaColumn(int32_t column1, int32_t row1, int32_t column2, int3
         }
     }
     // Right, from the right tile's column.
-    for (int32_t x = cmax; x <= BOARD_COLUMNS - 1; ++x) {
+    for (int32_t x = max_of(cmax, low); x <= high; ++x) {
         if (!ColumnRunClear(x, rmin + 1, rmax - 1)) {
             continue;
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/pair_scan.h"
 #include "platform/core/internal.h"
 #include "tests/game/reference_connect.h"
 
@@ -47,29 +48,17 @@ std::unique_ptr<Game> dead_end() {
     return game;
 }
 
-// The pair scan of the dead-end test with the baseline connection test.
+// The dead-end test's own pair scan and face test, with the baseline connection
+// test in place of the game's rule.
 bool baseline_has_any_move(const Game& game, ReferenceConnect& reference) {
-    for (int32_t c1 = 1; c1 <= 18; ++c1) {
-        for (int32_t r1 = 1; r1 <= 8; ++r1) {
-            const int32_t a = game.board[CellIndex(c1, r1)];
-            if (a == EMPTY_CELL) {
-                continue;
-            }
-            for (int32_t c2 = c1; c2 <= 18; ++c2) {
-                for (int32_t r2 = 1; r2 <= 8; ++r2) {
-                    const int32_t b = game.board[CellIndex(c2, r2)];
-                    if ((c2 == c1 && r2 == r1) || b == EMPTY_CELL ||
-                        !(a == b || a + HIGHLIGHT_OFFSET == b || b + HIGHLIGHT_OFFSET == a)) {
-                        continue;
-                    }
-                    if (reference.connect(game.board, c1, r1, c2, r2)) {
-                        return true;
-                    }
-                }
-            }
-        }
-    }
-    return false;
+    auto sameFace = [](int32_t a, int32_t b) {
+        return b != EMPTY_CELL && (a == b || a + HIGHLIGHT_OFFSET == b || b + HIGHLIGHT_OFFSET == a);
+    };
+    auto connect = [&](int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
+        return reference.connect(game.board, c1, r1, c2, r2);
+    };
+    int32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    return tanrok::game::find_pair(game.board, sameFace, connect, c1, r1, c2, r2);
 }
 
 void BM_HasAnyMove_FullBoard(benchmark::State& state) {

@@ -193,28 +193,48 @@ TEST_F(SearchTest, AgreesWithAPlainSearchOnRandomBoards) {
                 }
             }
         }
-        Cell first{0, 0};
-        Cell second{0, 0};
-        for (int32_t c1 = 1; c1 <= 18 && first.column == 0; ++c1) {
-            for (int32_t r1 = 1; r1 <= 8 && first.column == 0; ++r1) {
-                if (cell(c1, r1) == EMPTY_CELL) {
-                    continue;
+        // Every fourth board has some tiles highlighted, as a selection or a hint
+        // would leave them (more of them than the game ever shows, to test the
+        // face tests on their own).
+        if (trial % 4 == 1) {
+            for (int32_t& code : game_->board) {
+                if (code != EMPTY_CELL && random() % 3 == 0) {
+                    code += HIGHLIGHT_OFFSET;
                 }
-                for (int32_t c2 = c1; c2 <= 18 && first.column == 0; ++c2) {
-                    for (int32_t r2 = 1; r2 <= 8 && first.column == 0; ++r2) {
-                        if ((c2 != c1 || r2 != r1) && cell(c2, r2) == cell(c1, r1) &&
-                            reference.connect(game_->board, c1, r1, c2, r2)) {
-                            first = {c1, r1};
-                            second = {c2, r2};
+            }
+        }
+        // The first pair in the scan order, with the exact face test, and whether
+        // any pair exists with the tolerant one.
+        auto first_pair = [&](auto sameFace, Cell& first, Cell& second) {
+            for (int32_t c1 = 1; c1 <= 18; ++c1) {
+                for (int32_t r1 = 1; r1 <= 8; ++r1) {
+                    if (cell(c1, r1) == EMPTY_CELL) {
+                        continue;
+                    }
+                    for (int32_t c2 = c1; c2 <= 18; ++c2) {
+                        for (int32_t r2 = 1; r2 <= 8; ++r2) {
+                            if ((c2 != c1 || r2 != r1) && sameFace(cell(c1, r1), cell(c2, r2)) &&
+                                reference.connect(game_->board, c1, r1, c2, r2)) {
+                                first = {c1, r1};
+                                second = {c2, r2};
+                                return;
+                            }
                         }
                     }
                 }
             }
-        }
+        };
+        Cell first{0, 0};
+        Cell second{0, 0};
+        first_pair([](int32_t a, int32_t b) { return a == b; }, first, second);
+        Cell any{0, 0};
+        Cell ignored{0, 0};
+        first_pair([](int32_t a, int32_t b) { return b != EMPTY_CELL && a % HIGHLIGHT_OFFSET == b % HIGHLIGHT_OFFSET; },
+                   any, ignored);
         game_->tilesLeft = count_tiles();
         game_->hintShown = 0;
         game_->selectionActive = 0;
-        ASSERT_EQ(game_->HasAnyMove(), first.column != 0) << "trial " << trial << "\n" << board();
+        ASSERT_EQ(game_->HasAnyMove(), any.column != 0) << "trial " << trial << "\n" << board();
         game_->ShowHint(window_);
         if (first.column == 0) {
             ASSERT_EQ(game_->hintShown, 0) << "trial " << trial;
