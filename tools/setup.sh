@@ -10,7 +10,7 @@ packages=(
   binutils-mingw-w64-x86-64
   fonts-dejavu-core fonts-ipafont-gothic
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils libx11-dev imagemagick
   python3 python3-pil
 )
 

@@ -222,7 +222,15 @@ void compose() {
         s.screen.height = size.height;
         s.screen.pixels.assign(pixels, 0u);
     } else {
-        std::fill(s.screen.pixels.begin(), s.screen.pixels.end(), 0u);
+        // The bare screen shows only where no window covers it; a full-screen
+        // window (the program's main window) leaves nothing to clear.
+        bool covered = false;
+        for (int i = at(kRoot).first_child; i != kNone && !covered; i = at(i).next_sibling) {
+            const Window& w = at(i);
+            covered = (w.style & WS_VISIBLE) && w.rect.left <= 0 && w.rect.top <= 0 && w.rect.right >= size.width &&
+                      w.rect.bottom >= size.height;
+        }
+        if (!covered) std::fill(s.screen.pixels.begin(), s.screen.pixels.end(), 0u);
     }
     const RECT all{0, 0, size.width, size.height};
     for (int i = at(kRoot).first_child; i != kNone; i = at(i).next_sibling) blit_window(s.screen, i, all, 0, 0);
