@@ -1,0 +1,230 @@
+// End to end: a board cleared by real presses goes through the record check, the
+// name dialog and the High Score box, and the score file is rewritten byte for
+// byte as its layout says. The expected tables come from the record rules: the
+// first entry of the level with a strictly longer time (unsigned) takes the new
+// time, the entries behind it move down one, names are copied with their
+// terminator over the field they land in.
+#include "tests/e2e_script/e2e_fixture.h"
+
+namespace tanrok::e2e {
+namespace {
+
+constexpr int32_t EASY = 40011;
+constexpr int32_t NORMAL = 40012;
+constexpr int32_t MUSIC_ON = 40013;
+constexpr int32_t MUSIC_OFF = 40014;
+
+int group_start(int32_t level) { return level == EASY ? 0 : 3; }
+
+// The file after a record at position slot (0..2) of the level's group.
+ScoreImage after_record(ScoreImage image, int32_t level, int slot, uint32_t seconds, std::u16string_view name) {
+    const int first = group_start(level);
+    const int s = first + slot;
+    for (int j = first + 2; j > s; --j) {
+        image.entries[j].seconds = image.entries[j - 1].seconds;
+        copy_name(image.entries[j], image.entries[j - 1].name);
+    }
+    image.entries[s].seconds = seconds;
+    copy_name(image.entries[s], name);
+    return image;
+}
+
+// The settings as LoadScoreFile validates them, each by itself.
+int32_t level_in_force(int32_t word) { return word == EASY || word == NORMAL ? word : NORMAL; }
+int32_t music_in_force(int32_t word) { return word == MUSIC_ON || word == MUSIC_OFF ? word : MUSIC_ON; }
+
+enum class Dialog { TypeThenOk, Cancel, OkOnEmpty };
+
+struct RecordCase {
+    const char* name;
+    int32_t levelWord;  // as stored in the file
+    int32_t musicWord;
+    std::array<Entry, 3> group;  // the level's three entries before the game
+    uint32_t seconds;            // the time of the cleared board
+    Dialog dialog;
+    const char* typed;
+    int slot;  // where the time enters, or -1: no slot, the congratulation box
+    const char16_t* stored;  // the name the entry gets
+};
+
+const std::array<Entry, 3> kNobody = {entry(9999, u"nobody"), entry(9999, u"nobody"), entry(9999, u"nobody")};
+const std::array<Entry, 3> kTimes = {entry(50, u"Ann"), entry(60, u"Ben"), entry(70, u"Cat")};
+
+// The other level's entries, which a record must pass through unchanged.
+const std::array<Entry, 3> kOther = {entry(11, u"Other1"), entry(22, u"Other22"), entry(0x80000001u, u"Broken")};
+
+const RecordCase kRecords[] = {
+    {"new_file_easy_typed", EASY, MUSIC_OFF, kNobody, 57, Dialog::TypeThenOk, "Alice", 0, u"Alice"},
+    {"new_file_normal_typed", NORMAL, MUSIC_ON, kNobody, 57, Dialog::TypeThenOk, "Bob", 0, u"Bob"},
+    {"easy_equal_to_first", EASY, MUSIC_OFF, kTimes, 50, Dialog::TypeThenOk, "Dan", 1, u"Dan"},
+    {"normal_equal_to_second", 12345, MUSIC_OFF, kTimes, 60, Dialog::TypeThenOk, "Eve", 2, u"Eve"},
+    {"easy_equal_to_third", EASY, 0, kTimes, 70, Dialog::TypeThenOk, "", -1, u""},
+    {"normal_longer_than_all", NORMAL, MUSIC_OFF, kTimes, 71, Dialog::TypeThenOk, "", -1, u""},
+    {"easy_top_bit_first",
+     EASY,
+     MUSIC_OFF,
+     {entry(0x80000005u, u"Damaged"), entry(9999, u"nobody"), entry(9999, u"nobody")},
+     57,
+     Dialog::TypeThenOk,
+     "Fay",
+     0,
+     u"Fay"},
+    {"normal_top_bit_second",
+     NORMAL,
+     MUSIC_OFF,
+     {entry(40, u"Gil"), entry(0xFFFFFFF0u, u"Damaged"), entry(9999, u"nobody")},
+     57,
+     Dialog::TypeThenOk,
+     "Hal",
+     1,
+     u"Hal"},
+    {"easy_cancel_at_first_record", EASY, MUSIC_OFF, kNobody, 57, Dialog::Cancel, "", 0, u""},
+    {"normal_ok_on_empty_edit", NORMAL, MUSIC_OFF, kNobody, 57, Dialog::OkOnEmpty, "", 0, u""},
+    {"easy_twelve_characters", EASY, MUSIC_OFF, kNobody, 57, Dialog::TypeThenOk, "ABCDEFGHIJKL", 0,
+     u"ABCDEFGHI"},
+};
+
+class Record : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(Record, ClearsByPressesAndWritesTheTableAsTheRulesSay) {
+    const RecordCase& c = GetParam();
+    const int32_t level = level_in_force(c.levelWord);
+
+    ScoreImage before;
+    before.level = c.levelWord;
+    before.music = c.musicWord;
+    const int first = group_start(level);
+    const int other = first == 0 ? 3 : 0;
+    for (int i = 0; i < 3; ++i) {
+        before.entries[first + i] = c.group[i];
+        before.entries[other + i] = kOther[i];
+    }
+    DataDir data;
+    data.write_score(before);
+
+    Deals deals("count");
+    deals.dealt(level);
+    Script script;
+    script.append(clear_steps(deals.clearing(false), program_origin(), static_cast<long>(c.seconds) * 1000));
+    if (c.slot >= 0) {
+        switch (c.dialog) {
+            case Dialog::TypeThenOk:
+                script.type(c.typed).answer("ok");
+                break;
+            case Dialog::Cancel:
+                script.answer("cancel");
+                break;
+            case Dialog::OkOnEmpty:
+                script.answer("ok");
+                break;
+        }
+    }
+    script.answer("ok");  // the High Score or the congratulation box
+    script.close();
+    const ScriptRun run = run_script(data, deals.source(), script);
+    ASSERT_EQ(run.status, 0) << run.dump();
+
+    const ScoreImage expected = c.slot >= 0 ? after_record(before, level, c.slot, c.seconds, c.stored) : before;
+    const auto boxes = run.starting("box ");
+    const auto dialogs = run.starting("dialog ");
+    if (c.slot >= 0) {
+        EXPECT_EQ(dialogs, std::vector<std::string>{"dialog Dialog"}) << run.dump();
+        EXPECT_EQ(boxes, std::vector<std::string>{box_line("High Score", table_text(expected))}) << run.dump();
+        // The dialog comes before the table.
+        EXPECT_LT(run.find("dialog Dialog"), run.find(boxes.empty() ? "" : boxes[0])) << run.dump();
+    } else {
+        EXPECT_TRUE(dialogs.empty()) << run.dump();
+        EXPECT_EQ(boxes, std::vector<std::string>{box_line("Congratulations", "Congratulations!")}) << run.dump();
+    }
+    // The entries as the record wrote them; at exit the settings in force
+    // replace the two words, and nothing else changes.
+    ScoreImage atExit = expected;
+    atExit.level = level_in_force(c.levelWord);
+    atExit.music = music_in_force(c.musicWord);
+    const auto written = data.read_score();
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(hex(*written), hex(atExit.bytes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Record, testing::ValuesIn(kRecords),
+                         [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
+
+// A game whose clock stopped at 9999 does not beat an unfilled slot (9999): the
+// congratulation box, and the file as it was.
+class StoppedClock : public testing::TestWithParam<int32_t> {};
+
+TEST_P(StoppedClock, EarnsOnlyTheCongratulationBox) {
+    const int32_t level = GetParam();
+    ScoreImage before;
+    before.level = level;
+    before.music = MUSIC_OFF;
+    DataDir data;
+    data.write_score(before);
+    Deals deals("count");
+    deals.dealt(level);
+    Script script;
+    // More than 9999 seconds: the counter stops there.
+    script.append(clear_steps(deals.clearing(false), program_origin(), 10'005'000));
+    script.answer("ok").close();
+    const ScriptRun run = run_script(data, deals.source(), script);
+    ASSERT_EQ(run.status, 0) << run.dump();
+    EXPECT_TRUE(run.starting("dialog ").empty()) << run.dump();
+    EXPECT_EQ(run.starting("box "), std::vector<std::string>{box_line("Congratulations", "Congratulations!")})
+        << run.dump();
+    EXPECT_EQ(hex(data.read_score().value_or(std::vector<uint8_t>{})), hex(before.bytes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StoppedClock, testing::Values(EASY, NORMAL),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return std::string(info.param == EASY ? "easy" : "normal");
+                         });
+
+// Three records in one run. The second dialog opens with the first name wholly
+// selected, so typing replaces it; Cancel at the third keeps the name confirmed
+// last. New (answered Yes) deals again and arms the check each time.
+class RecordsOfARun : public testing::TestWithParam<int32_t> {};
+
+TEST_P(RecordsOfARun, OfferTheLastNameSelectedAndCancelKeepsIt) {
+    const int32_t level = GetParam();
+    ScoreImage before;
+    before.level = level;
+    before.music = MUSIC_OFF;
+    DataDir data;
+    data.write_score(before);
+
+    Deals deals("count");
+    Script script;
+    deals.dealt(level);
+    script.append(clear_steps(deals.clearing(false), program_origin(), 57'000));
+    script.type("Alice").answer("ok").answer("ok");
+    script.command(40005).answer("yes");
+    deals.dealt(level);
+    script.append(clear_steps(deals.clearing(false), program_origin(), 30'000));
+    script.type("Bob").answer("ok").answer("ok");
+    script.command(40005).answer("yes");
+    deals.dealt(level);
+    script.append(clear_steps(deals.clearing(false), program_origin(), 20'000));
+    script.answer("cancel").answer("ok");
+    script.close();
+    const ScriptRun run = run_script(data, deals.source(), script);
+    ASSERT_EQ(run.status, 0) << run.dump();
+
+    const ScoreImage first = after_record(before, level, 0, 57, u"Alice");
+    const ScoreImage second = after_record(first, level, 0, 30, u"Bob");
+    const ScoreImage third = after_record(second, level, 0, 20, u"Bob");
+    EXPECT_EQ(run.starting("dialog "), std::vector<std::string>(3, "dialog Dialog")) << run.dump();
+    const std::vector<std::string> tables = {box_line("High Score", table_text(first)),
+                                             box_line("High Score", table_text(second)),
+                                             box_line("High Score", table_text(third))};
+    const auto highScores = run.starting("box High Score");
+    EXPECT_EQ(highScores, tables) << run.dump();
+    EXPECT_EQ(hex(data.read_score().value_or(std::vector<uint8_t>{})), hex(third.bytes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RecordsOfARun, testing::Values(EASY, NORMAL),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return std::string(info.param == EASY ? "easy" : "normal");
+                         });
+
+}  // namespace
+}  // namespace tanrok::e2e
