@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <zlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/core/internal.h"
@@ -200,10 +204,27 @@ public:
         text_ += steps;
         return *this;
     }
+    // A moment at which the run keeps a copy of the score file (every exit
+    // rewrites the settings words; this shows what was written before). Two shots
+    // into named pipes: the first tells the test that the program got here, the
+    // second holds the program, before it can write anything more, until the test
+    // has copied the file.
+    Script& snapshot(const fs::path& folder) {
+        const std::string n = std::to_string(snapshots_.size());
+        const Snapshot s{folder / ("snapshot" + n + "-here.pipe"), folder / ("snapshot" + n + "-hold.pipe")};
+        snapshots_.push_back(s);
+        return shot(s.here).shot(s.hold);
+    }
+    struct Snapshot {
+        fs::path here;
+        fs::path hold;
+    };
     const std::string& text() const { return text_; }
+    const std::vector<Snapshot>& snapshots() const { return snapshots_; }
 
 private:
     std::string text_;
+    std::vector<Snapshot> snapshots_;
 };
 
 // The random source of a run and the deals the program has made with it, in
@@ -260,6 +281,7 @@ struct ScriptRun {
     int status = -1;  // the exit status, or -1 when it did not exit normally
     std::vector<std::string> log;
     std::string errors;
+    std::vector<std::optional<std::vector<uint8_t>>> snapshots;  // the score file at each snapshot step
 
     // Lines that start with prefix, in order.
     std::vector<std::string> starting(std::string_view prefix) const {
@@ -289,11 +311,6 @@ struct ScriptRun {
     }
 };
 
-inline fs::path binary_dir() {
-    const char* dir = std::getenv("TANROK_BINARY_DIR");
-    return dir != nullptr ? fs::path(dir) : fs::current_path();
-}
-
 inline std::string read_all(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -306,12 +323,22 @@ inline ScriptRun run_script(const DataDir& data, const std::string& random, cons
     const fs::path scriptFile = data.path() / "steps.script";
     const fs::path outFile = data.path() / "log.txt";
     const fs::path errFile = data.path() / "errors.txt";
+    std::vector<int> here;  // read ends, open before the program starts so it never waits there
+    for (const Script::Snapshot& snapshot : script.snapshots()) {
+        for (const fs::path& pipe : {snapshot.here, snapshot.hold}) {
+            std::error_code ignored;
+            fs::remove(pipe, ignored);
+            if (mkfifo(pipe.c_str(), 0600) != 0) {
+                ADD_FAILURE() << "cannot make the pipe " << pipe;
+            }
+        }
+        here.push_back(::open(snapshot.here.c_str(), O_RDONLY | O_NONBLOCK));
+    }
     {
         std::ofstream out(scriptFile, std::ios::binary | std::ios::trunc);
         out << script.text();
     }
-    std::vector<std::string> args = {(binary_dir() / "tools" / "tanrok-script" / "tanrok-script").string(),
-                                     "--data-dir", data.path().string()};
+    std::vector<std::string> args = {TANROK_SCRIPT_PROGRAM, "--data-dir", data.path().string()};
     if (!random.empty()) {
         args.push_back("--random");
         args.push_back(random);
@@ -337,8 +364,61 @@ inline ScriptRun run_script(const DataDir& data, const std::string& random, cons
         return run;
     }
     posix_spawn_file_actions_destroy(&actions);
+
+    // The snapshots are taken in order by a thread that waits at each pipe for the
+    // program; once the program has ended, pipes it never reached are let go.
+    std::atomic<bool> ended{false};
+    run.snapshots.resize(script.snapshots().size());
+    std::thread taker([&] {
+        char sink[4096];
+        for (std::size_t i = 0; i < script.snapshots().size(); ++i) {
+            // The program has got here once the shot's bytes arrive and end.
+            bool arrived = false;
+            while (!ended) {
+                pollfd p{here[i], POLLIN, 0};
+                if (::poll(&p, 1, 50) > 0) {
+                    arrived = true;
+                    break;
+                }
+            }
+            if (!arrived) {
+                return;
+            }
+            for (;;) {
+                const ssize_t n = ::read(here[i], sink, sizeof sink);
+                if (n == 0) {
+                    break;  // the program closed its end
+                }
+                if (n < 0) {
+                    pollfd p{here[i], POLLIN, 0};
+                    ::poll(&p, 1, 50);
+                }
+            }
+            // Now it waits to open the second pipe, and has written nothing since.
+            run.snapshots[i] = data.read_score();
+            const int fd = ::open(script.snapshots()[i].hold.c_str(), O_RDONLY);
+            while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    });
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
+    ended = true;
+    for (const Script::Snapshot& snapshot : script.snapshots()) {
+        const int fd = ::open(snapshot.hold.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    taker.join();
+    for (int fd : here) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     std::istringstream log(read_all(outFile));
     for (std::string line; std::getline(log, line);) {

@@ -3,7 +3,7 @@
 // byte as its layout says. The expected tables come from the record rules: the
 // first entry of the level with a strictly longer time (unsigned) takes the new
 // time, the entries behind it move down one, names are copied with their
-// terminator over the field they land in.
+// terminator over the field they land in, and the settings words go back as read.
 #include "tests/e2e_script/e2e_fixture.h"
 
 namespace tanrok::e2e {
@@ -46,6 +46,7 @@ struct RecordCase {
     int slot;  // where the time enters, or -1: no slot, the congratulation box
     const char16_t* stored;  // the name the entry gets
 };
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 
 const std::array<Entry, 3> kNobody = {entry(9999, u"nobody"), entry(9999, u"nobody"), entry(9999, u"nobody")};
 const std::array<Entry, 3> kTimes = {entry(50, u"Ann"), entry(60, u"Ben"), entry(70, u"Cat")};
@@ -119,7 +120,9 @@ TEST_P(Record, ClearsByPressesAndWritesTheTableAsTheRulesSay) {
                 break;
         }
     }
-    script.answer("ok");  // the High Score or the congratulation box
+    // While the High Score or the congratulation box is open, the file holds
+    // what the record check wrote, if anything.
+    script.snapshot(data.path()).answer("ok");
     script.close();
     const ScriptRun run = run_script(data, deals.source(), script);
     ASSERT_EQ(run.status, 0) << run.dump();
@@ -136,8 +139,12 @@ TEST_P(Record, ClearsByPressesAndWritesTheTableAsTheRulesSay) {
         EXPECT_TRUE(dialogs.empty()) << run.dump();
         EXPECT_EQ(boxes, std::vector<std::string>{box_line("Congratulations", "Congratulations!")}) << run.dump();
     }
-    // The entries as the record wrote them; at exit the settings in force
-    // replace the two words, and nothing else changes.
+    // The record writes the settings words back as it read them, whatever is in
+    // force; at exit the settings in force replace the two words, and nothing
+    // else changes.
+    ASSERT_EQ(run.snapshots.size(), 1u);
+    ASSERT_TRUE(run.snapshots[0].has_value()) << run.dump();
+    EXPECT_EQ(hex(*run.snapshots[0]), hex(expected.bytes()));
     ScoreImage atExit = expected;
     atExit.level = level_in_force(c.levelWord);
     atExit.music = music_in_force(c.musicWord);
@@ -163,11 +170,13 @@ TEST_P(StoppedClock, EarnsOnlyTheCongratulationBox) {
     Deals deals("count");
     deals.dealt(level);
     Script script;
-    // More than 9999 seconds: the counter stops there.
-    script.append(clear_steps(deals.clearing(false), program_origin(), 10'005'000));
+    // 9999 ticks: the longest time the counter can show.
+    script.append(clear_steps(deals.clearing(false), program_origin(), 9'999'000));
+    script.state();
     script.answer("ok").close();
     const ScriptRun run = run_script(data, deals.source(), script);
     ASSERT_EQ(run.status, 0) << run.dump();
+    EXPECT_EQ(state_of(run, "elapsedSeconds"), "9999") << run.dump();
     EXPECT_TRUE(run.starting("dialog ").empty()) << run.dump();
     EXPECT_EQ(run.starting("box "), std::vector<std::string>{box_line("Congratulations", "Congratulations!")})
         << run.dump();

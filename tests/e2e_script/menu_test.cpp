@@ -26,6 +26,7 @@ struct ItemCase {
     const char* name;
     int id;
 };
+void PrintTo(const ItemCase& c, std::ostream* out) { *out << c.name; }
 
 const ItemCase kItems[] = {
     {"new", 40005},  {"undo", 40002},   {"hint", 40008},    {"high_score", 40009}, {"quit", 40003},  {"gravity", 40006},
@@ -61,7 +62,7 @@ TEST_P(MenuItemTest, CarriesOutItsCommand) {
     const auto removals = deals.clearing(false);
     Script script;
     script.append(solve::click_steps({removals[0]}, program_origin().x, program_origin().y));
-    script.state().step("# choose");
+    script.state();
     choose(script, access, item.id);
     switch (item.id) {
         case 40005: script.answer("yes"); break;
@@ -175,6 +176,7 @@ struct StartMarks {
     bool easy;
     bool on;
 };
+void PrintTo(const StartMarks& c, std::ostream* out) { *out << c.name; }
 
 const StartMarks kStarts[] = {
     {"easy_off", EASY, MUSIC_OFF, true, false},
@@ -388,6 +390,7 @@ struct ArmingCase {
     std::vector<std::pair<int, const char*>> between;  // command and answer ("" for none)
     bool checked;
 };
+void PrintTo(const ArmingCase& c, std::ostream* out) { *out << c.name; }
 
 const ArmingCase kArming[] = {
     {"gravity_never_arms", EASY, MUSIC_OFF, {{40006, ""}}, false},
@@ -446,7 +449,12 @@ TEST_P(Arming, DecidesWhetherTheNextClearedBoardIsChecked) {
     ASSERT_EQ(run.status, 0) << run.dump();
     EXPECT_EQ(state_of(run, "tilesLeft", 1), "0") << run.dump();
     EXPECT_EQ(run.starting("dialog ").size(), c.checked ? 2u : 1u) << run.dump();
-    EXPECT_EQ(run.starting("box High Score").size(), c.checked ? 2u : 1u) << run.dump();
+    // The tables of the records, and one more for each High Score command.
+    std::size_t commanded = 0;
+    for (const auto& step : c.between) {
+        commanded += step.first == 40009 ? 1 : 0;
+    }
+    EXPECT_EQ(run.starting("box High Score").size(), (c.checked ? 2u : 1u) + commanded) << run.dump();
     EXPECT_TRUE(run.starting("box Congratulations").empty()) << run.dump();
 }
 
