@@ -48,6 +48,31 @@ std::unique_ptr<Game> dead_end() {
     return game;
 }
 
+// The same dead end thinned out to about 100 tiles: pairs of a face are taken
+// away, at random but the same each run, as long as the board stays without a
+// removable pair. The holes give the searches open space to look through.
+std::unique_ptr<Game> thinned_dead_end() {
+    auto game = dead_end();
+    std::mt19937 random(144);
+    for (int attempt = 0; attempt < 20000 && game->tilesLeft > 100; ++attempt) {
+        const int32_t a = CellIndex(1 + static_cast<int32_t>(random() % 18), 1 + static_cast<int32_t>(random() % 8));
+        const int32_t b = CellIndex(1 + static_cast<int32_t>(random() % 18), 1 + static_cast<int32_t>(random() % 8));
+        if (a == b || game->board[a] == EMPTY_CELL || game->board[a] != game->board[b]) {
+            continue;
+        }
+        const int32_t face = game->board[a];
+        game->board[a] = EMPTY_CELL;
+        game->board[b] = EMPTY_CELL;
+        if (game->HasAnyMove()) {
+            game->board[a] = face;
+            game->board[b] = face;
+        } else {
+            game->tilesLeft -= 2;
+        }
+    }
+    return game;
+}
+
 // The dead-end test's own pair scan and face test, with the baseline connection
 // test in place of the game's rule.
 bool baseline_has_any_move(const Game& game, ReferenceConnect& reference) {
@@ -92,6 +117,27 @@ void BM_Baseline_HasAnyMove_DeadEnd144(benchmark::State& state) {
     ReferenceConnect reference;
     if (baseline_has_any_move(*game, reference)) {
         state.SkipWithError("the dead-end board has a move");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(baseline_has_any_move(*game, reference));
+    }
+}
+
+void BM_HasAnyMove_DeadEndThinned(benchmark::State& state) {
+    auto game = thinned_dead_end();
+    state.counters["tiles"] = game->tilesLeft;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(game->HasAnyMove());
+    }
+}
+
+void BM_Baseline_HasAnyMove_DeadEndThinned(benchmark::State& state) {
+    auto game = thinned_dead_end();
+    ReferenceConnect reference;
+    state.counters["tiles"] = game->tilesLeft;
+    if (baseline_has_any_move(*game, reference)) {
+        state.SkipWithError("the thinned board has a move");
         return;
     }
     for (auto _ : state) {
@@ -186,6 +232,8 @@ BENCHMARK(BM_HasAnyMove_FullBoard);
 BENCHMARK(BM_Baseline_HasAnyMove_FullBoard);
 BENCHMARK(BM_HasAnyMove_DeadEnd144);
 BENCHMARK(BM_Baseline_HasAnyMove_DeadEnd144);
+BENCHMARK(BM_HasAnyMove_DeadEndThinned);
+BENCHMARK(BM_Baseline_HasAnyMove_DeadEndThinned);
 BENCHMARK(BM_CanConnect_SlowestPairs);
 BENCHMARK(BM_Baseline_CanConnect_SlowestPairs);
 
