@@ -21,7 +21,8 @@ play_clicks() {  # play_clicks FILE FIRST COUNT: real presses for lines FIRST.. 
 start_xvfb 1024x768
 
 # A full normal board, and the same game half cleared with a tile selected.
-random="list:31,7,12,5"
+# A long fixed list, so the deal looks as shuffled as a real one and stays the same.
+random=$(/usr/bin/python3 -c 'import random; r = random.Random(3); print("list:" + ",".join(str(r.getrandbits(32)) for _ in range(320)))')
 "$solve" --level normal --random "$random" >"$WORK/normal.clicks"
 start_tanrok --random "$random" --data-dir "$WORK/normal"
 sleep 1

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Played as a user would, on the real tanrok under an Xvfb of its own: a whole easy
+# board cleared with real presses, the name typed with real keys, the table shown,
+# and the file holding the new time under that name afterwards.
+set -euo pipefail
+TANROK=$1
+SOLVE=$2
+WORK=$(mktemp -d /tmp/tanrok-desktop-XXXXXX)
+here=$(dirname "$0")
+source "$here/desktop.sh"
+trap 'stop_all; rm -rf "$WORK"' EXIT
+
+random="count"
+mkdir -p "$WORK/data/Windows"
+/usr/bin/python3 - "$WORK/data/Windows/Tanrokv1.hsc" <<'PY'
+import struct, sys
+entry = struct.pack("<i", 9999) + "nobody".encode("utf-16-le").ljust(20, b"\0")
+open(sys.argv[1], "wb").write(struct.pack("<H", 0xF025) + entry * 6 + struct.pack("<ii", 40011, 40014))
+PY
+"$SOLVE" --level easy --random "$random" >"$WORK/clicks"
+
+start_xvfb 1024x768
+start_tanrok --random "$random" --data-dir "$WORK/data"
+while read -r _ x y; do press "$x" "$y"; done <"$WORK/clicks"
+sleep 1
+xdotool type --delay 50 "Mei"
+xdotool key Return
+sleep 0.5
+shot "$WORK/table.png"
+# The table box stands in the middle of the screen, light grey like every box.
+[[ $(pixel "$WORK/table.png" 450 340) == "192 192 192" ]] || { echo "no table box" >&2; exit 1; }
+xdotool key Return
+sleep 0.3
+press 787 13
+for _ in $(seq 1 50); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
+status=0
+wait "$tanrok_pid" || status=$?
+tanrok_pid=""
+[[ $status -eq 0 ]] || { echo "tanrok ended with $status" >&2; exit 1; }
+/usr/bin/python3 - "$WORK/data/Windows/Tanrokv1.hsc" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+seconds = struct.unpack_from("<i", data, 2)[0]
+name = data[6:26].decode("utf-16-le").split("\0")[0]
+assert name == "Mei", f"Easy 1 holds {name!r}"
+assert 0 <= seconds < 9999, f"Easy 1 holds {seconds} s"
+assert data[26:30] == struct.pack("<i", 9999), "Easy 2 is the old Easy 1"
+print(f"ok: Easy 1 is {seconds} s by {name}")
+PY
