@@ -33,7 +33,7 @@ ScoreImage after_record(ScoreImage image, int32_t level, int slot, uint32_t seco
 int32_t level_in_force(int32_t word) { return word == EASY || word == NORMAL ? word : NORMAL; }
 int32_t music_in_force(int32_t word) { return word == MUSIC_ON || word == MUSIC_OFF ? word : MUSIC_ON; }
 
-enum class Dialog { TypeThenOk, Cancel, OkOnEmpty };
+enum class Dialog { TypeThenOk, TypeThenEnter, Cancel, Escape, OkOnEmpty };
 
 struct RecordCase {
     const char* name;
@@ -81,6 +81,9 @@ const RecordCase kRecords[] = {
      u"Hal"},
     {"easy_cancel_at_first_record", EASY, MUSIC_OFF, kNobody, 57, Dialog::Cancel, "", 0, u""},
     {"normal_ok_on_empty_edit", NORMAL, MUSIC_OFF, kNobody, 57, Dialog::OkOnEmpty, "", 0, u""},
+    {"easy_enter_ends_the_dialog", EASY, MUSIC_OFF, kNobody, 57, Dialog::TypeThenEnter, "Ivy", 0, u"Ivy"},
+    {"normal_escape_cancels", NORMAL, MUSIC_OFF, kNobody, 57, Dialog::Escape, "", 0, u""},
+    {"normal_japanese_name", NORMAL, MUSIC_OFF, kTimes, 55, Dialog::TypeThenOk, "山田太郎", 1, u"山田太郎"},
     {"easy_twelve_characters", EASY, MUSIC_OFF, kNobody, 57, Dialog::TypeThenOk, "ABCDEFGHIJKL", 0,
      u"ABCDEFGHI"},
 };
@@ -112,8 +115,14 @@ TEST_P(Record, ClearsByPressesAndWritesTheTableAsTheRulesSay) {
             case Dialog::TypeThenOk:
                 script.type(c.typed).answer("ok");
                 break;
+            case Dialog::TypeThenEnter:
+                script.type(c.typed).key("Enter");
+                break;
             case Dialog::Cancel:
                 script.answer("cancel");
+                break;
+            case Dialog::Escape:
+                script.key("Escape");
                 break;
             case Dialog::OkOnEmpty:
                 script.answer("ok");
