@@ -58,15 +58,14 @@ inline Entry entry(uint32_t seconds, std::u16string_view name) {
 }
 
 // A name copied into a field up to and including its terminator: the units
-// behind it keep what the field held.
+// behind it keep what the field held. A field without a terminator in its 10
+// units holds the name of its first 9.
 inline void copy_name(Entry& to, const std::array<char16_t, kNameUnits>& from) {
     std::size_t i = 0;
-    for (; i < kNameUnits && from[i] != 0; ++i) {
+    for (; i < kNameUnits - 1 && from[i] != 0; ++i) {
         to.name[i] = from[i];
     }
-    if (i < kNameUnits) {
-        to.name[i] = 0;
-    }
+    to.name[i] = 0;
 }
 inline void copy_name(Entry& to, std::u16string_view name) {
     std::array<char16_t, kNameUnits> field{};
@@ -76,13 +75,18 @@ inline void copy_name(Entry& to, std::u16string_view name) {
 
 inline std::u16string name_of(const Entry& e) {
     std::u16string out;
-    for (char16_t unit : e.name) {
-        if (unit == 0) {
-            break;
-        }
-        out += unit;
+    for (std::size_t i = 0; i < kNameUnits - 1 && e.name[i] != 0; ++i) {
+        out += e.name[i];
     }
     return out;
+}
+
+// An entry whose 10 name units are all taken, with no terminator.
+inline Entry unterminated(uint32_t seconds, std::u16string_view ten) {
+    Entry e;
+    e.seconds = seconds;
+    std::copy(ten.begin(), ten.begin() + static_cast<long>(std::min(ten.size(), kNameUnits)), e.name.begin());
+    return e;
 }
 
 struct ScoreImage {

@@ -79,6 +79,15 @@ const RecordCase kRecords[] = {
      "Hal",
      1,
      u"Hal"},
+    {"easy_unterminated_name_moves_down",
+     EASY,
+     MUSIC_OFF,
+     {unterminated(50, u"ABCDEFGHIJ"), entry(60, u"Ben"), entry(70, u"Cat")},
+     40,
+     Dialog::TypeThenOk,
+     "Ann",
+     0,
+     u"Ann"},
     {"easy_cancel_at_first_record", EASY, MUSIC_OFF, kNobody, 57, Dialog::Cancel, "", 0, u""},
     {"normal_ok_on_empty_edit", NORMAL, MUSIC_OFF, kNobody, 57, Dialog::OkOnEmpty, "", 0, u""},
     {"easy_enter_ends_the_dialog", EASY, MUSIC_OFF, kNobody, 57, Dialog::TypeThenEnter, "Ivy", 0, u"Ivy"},
@@ -164,6 +173,43 @@ TEST_P(Record, ClearsByPressesAndWritesTheTableAsTheRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Record, testing::ValuesIn(kRecords),
                          [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
+
+// A file cut short after 100 bytes: entries 0..3 are whole, entry 4 is not; the
+// settings words are missing, so the level is normal. The record reads what is
+// not in the file as 9999 "nobody" and as the default settings, and writes all
+// 154 bytes.
+TEST(ShortFile, RecordReadsTheMissingPartAsUnfilledSlotsAndDefaults) {
+    ScoreImage full;
+    full.entries[0] = entry(11, u"Easy");
+    full.entries[3] = entry(30, u"Old");
+    full.entries[4] = entry(31, u"Cut");
+    full.level = EASY;  // beyond the end: never read
+    full.music = MUSIC_OFF;
+    std::vector<uint8_t> bytes = full.bytes();
+    bytes.resize(100);
+    DataDir data;
+    data.write_score(bytes);
+
+    Deals deals("count");
+    deals.dealt(NORMAL);
+    Script script;
+    script.append(clear_steps(deals.clearing(false), program_origin(), 57'000));
+    script.type("Zacharias").answer("ok").snapshot(data.path()).answer("ok").close();
+    const ScriptRun run = run_script(data, deals.source(), script);
+    ASSERT_EQ(run.status, 0) << run.dump();
+
+    ScoreImage asRead = full;
+    asRead.entries[4] = entry(9999, u"nobody");
+    asRead.level = NORMAL;
+    asRead.music = MUSIC_ON;
+    const ScoreImage expected = after_record(asRead, NORMAL, 1, 57, u"Zacharias");
+    EXPECT_EQ(run.starting("box High Score"), std::vector<std::string>{box_line("High Score", table_text(expected))})
+        << run.dump();
+    ASSERT_EQ(run.snapshots.size(), 1u);
+    ASSERT_TRUE(run.snapshots[0].has_value());
+    EXPECT_EQ(hex(*run.snapshots[0]), hex(expected.bytes()));
+    EXPECT_EQ(hex(data.read_score().value_or(std::vector<uint8_t>{})), hex(expected.bytes()));
+}
 
 // A game whose clock stopped at 9999 does not beat an unfilled slot (9999): the
 // congratulation box, and the file as it was.
