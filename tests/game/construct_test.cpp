@@ -126,5 +126,38 @@ TEST_F(ConstructGameTest, AModuleWithoutArtOrSoundsLeavesThemNull) {
     }
 }
 
+TEST_F(ConstructGameTest, DestructionDeletesTheThreeBitmapsAndNothingElse) {
+    for (const bool withBackBuffer : {true, false}) {
+        auto game = std::make_unique<Game>(platform::module_instance(), window_, nullptr);
+        g_backBuffer = nullptr;
+        if (withBackBuffer) {
+            HDC dc = GetDC(window_);
+            g_backBuffer = CreateCompatibleBitmap(dc, 800, 600);
+            ReleaseDC(window_, dc);
+        }
+        const HBITMAP panel = g_panelBitmap;
+        const HBITMAP tiles = g_tileBitmap;
+        const HBITMAP back = g_backBuffer;
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(tiles, nullptr);
+        ASSERT_EQ(back != nullptr, withBackBuffer);
+        log_.take();
+        game.reset();
+        // Deleting them again fails: they are gone. The globals keep their values,
+        // and no sound is stopped.
+        EXPECT_EQ(DeleteObject(panel), FALSE);
+        EXPECT_EQ(DeleteObject(tiles), FALSE);
+        if (withBackBuffer) {
+            EXPECT_EQ(DeleteObject(back), FALSE);
+        }
+        EXPECT_EQ(g_panelBitmap, panel);
+        EXPECT_EQ(g_backBuffer, back);
+        EXPECT_EQ(log_.take(), std::vector<std::string>{});
+    }
+    g_panelBitmap = nullptr;
+    g_tileBitmap = nullptr;
+    g_backBuffer = nullptr;
+}
+
 }  // namespace
 }  // namespace tanrok::game_test

@@ -210,7 +210,6 @@ protected:
         g_backBuffer = nullptr;
         game_ = std::make_unique<Game>(platform::module_instance(), window_, nullptr);
         g_game = game_.get();
-        game_->SetBgm(nullptr, g_bgmSetting);
         log_.take();
     }
 
