@@ -465,6 +465,13 @@ uint32_t key_modifiers() { return state().modifiers; }
 
 void reset_window_manager() {
     State& s = state();
+    // Windows still alive are destroyed first, so every procedure sees its
+    // WM_DESTROY and frees what it keeps (a program that quit without closing its
+    // window, a run that ended inside a box).
+    for (int guard = 0; guard < kMaxWindows && at(kRoot).last_child != kNone; ++guard) {
+        const int top = at(kRoot).last_child;
+        if (at(top).destroying || !DestroyWindow(handle_of(top))) break;
+    }
     for (auto& c : s.classes) c = WindowClass{};
     for (int i = 0; i <= kMaxWindows; ++i) {
         const uint16_t generation = at(i).generation;

@@ -124,9 +124,10 @@ const Surface& screen_image();
 
 // ---- Life cycle ----------------------------------------------------------------------
 
-// Forgets every window, class, timer, message and the quit flag, as if the
-// program had just started; for tests and the script runner, which run several
-// programs in one process. Detaches the host.
+// Destroys every window still alive (each procedure gets its WM_DESTROY), then
+// forgets every class, timer, message and the quit flag, as if the program had
+// just started; for tests and the script runner, which run several programs in
+// one process. Detaches the host.
 void reset_window_manager();
 
 }  // namespace tanrok::platform

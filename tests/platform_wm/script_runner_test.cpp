@@ -38,6 +38,7 @@ struct Program {
     bool box_ended = false;
     std::u16string box_text = u"Game Over.\n  Select [File]-[New] for new game.";
     std::vector<DWORD> elapsed;  // what each real sound and sleep took on the clock
+    bool destroyed = false;
 };
 Program* g_program = nullptr;
 
@@ -138,6 +139,7 @@ LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_DESTROY:
+        p.destroyed = true;
         PostQuitMessage(0);
         return 0;
     }
@@ -275,6 +277,8 @@ TEST_F(ScriptTest, QuitCodeIsTheExitStatusWithoutAClose) {
     EXPECT_EQ(r.status, 7);
     EXPECT_EQ(r.out, "exit 7\n");
     EXPECT_EQ(program_.events, (std::vector<std::string>{"command 101"}));
+    // The window left standing is destroyed when the run ends.
+    EXPECT_TRUE(program_.destroyed);
 }
 
 TEST_F(ScriptTest, BoxIsLoggedAnsweredAndTheOwnerKeepsTicking) {

@@ -398,9 +398,12 @@ int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStep
         std::fflush(options.err);
         status = 3;
     }
+    // The program's windows are destroyed now; should a procedure wait for input
+    // on the way, the loop is told to quit.
     platform::set_observer(nullptr);
-    platform::reset_sound();
+    host.set_idle_handler([](HeadlessHost&, uint64_t) { PostQuitMessage(0); });
     platform::reset_window_manager();
+    platform::reset_sound();
     return status;
 }
 

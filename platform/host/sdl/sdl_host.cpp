@@ -423,8 +423,8 @@ int run_sdl(int argc, char** argv, WinMainFn win_main) {
     }
     platform::attach_host(&host);
     const int code = start_program(start, win_main);
-    platform::reset_sound();
     platform::reset_window_manager();
+    platform::reset_sound();
     return code;
 }
 
