@@ -147,8 +147,7 @@ TEST(ClickSteps, TwoClickLinesPerRemovalInPlayOrder) {
 // The tool itself: it must deal after the earlier deals named with --after, so
 // its board is the one the program deals after those commands.
 std::string run(const std::string& args, int& status) {
-    const char* dir = std::getenv("TANROK_BINARY_DIR");
-    const std::string command = std::string(dir != nullptr ? dir : ".") + "/tools/tanrok-solve/tanrok-solve " + args;
+    const std::string command = std::string(TANROK_SOLVE_PROGRAM) + " " + args;
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
