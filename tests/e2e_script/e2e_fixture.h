@@ -447,10 +447,6 @@ inline ScriptRun run_script(const DataDir& data, const std::string& random, cons
     return run;
 }
 
-}  // namespace tanrok::e2e
-
-namespace tanrok::e2e {
-
 // How the log writes a box: `box CAPTION | TEXT`, a line break of the text as \n.
 inline std::string box_line(std::string_view caption, std::string_view text) {
     std::string out = "box " + std::string(caption) + " | ";
@@ -493,12 +489,7 @@ inline Origin program_origin() {
     return *origin;
 }
 
-}  // namespace tanrok::e2e
-
 // ---- Screenshots --------------------------------------------------------------
-
-
-namespace tanrok::e2e {
 
 // A shot as tanrok-script writes it: an 8-bit RGB PNG, every row with filter 0.
 struct Image {
@@ -578,11 +569,7 @@ inline std::optional<Image> read_png(const fs::path& file) {
     return image;
 }
 
-}  // namespace tanrok::e2e
-
 // ---- The menu -----------------------------------------------------------------
-
-namespace tanrok::e2e {
 
 inline constexpr uint32_t kMenuHighlight = 0x000080;  // an open title, a lit item
 inline constexpr uint32_t kMenuInk = 0x000000;        // item text and check marks
@@ -760,12 +747,8 @@ inline void choose(Script& script, Access access, int id) {
     choose(script, access, popup, index);
 }
 
-}  // namespace tanrok::e2e
-
-namespace tanrok::e2e {
-
-// The words of the last `state` line at or before the log line `before` (all
-// of the log when npos), as key=value pairs.
+// The value of key in the nth `state` line of the log (from 0); "?" when the
+// line lacks the key.
 inline std::string state_of(const ScriptRun& run, const std::string& key, std::size_t nth = 0) {
     std::size_t seen = 0;
     for (const std::string& line : run.log) {

@@ -212,11 +212,11 @@ TEST(ShortFile, RecordReadsTheMissingPartAsUnfilledSlotsAndDefaults) {
 }
 
 // A game whose clock stopped at 9999 does not beat an unfilled slot (9999): the
-// congratulation box, and the file as it was.
-class StoppedClock : public testing::TestWithParam<int32_t> {};
-
-TEST_P(StoppedClock, EarnsOnlyTheCongratulationBox) {
-    const int32_t level = GetParam();
+// congratulation box, and the file as it was. On the normal level here; the easy
+// level's run to 9999 is one of the clock tests in tests/e2e (each such run takes
+// 9999 paints, so the suite makes one per level).
+TEST(StoppedClock, EarnsOnlyTheCongratulationBoxOnTheNormalLevel) {
+    const int32_t level = NORMAL;
     ScoreImage before;
     before.level = level;
     before.music = MUSIC_OFF;
@@ -237,11 +237,6 @@ TEST_P(StoppedClock, EarnsOnlyTheCongratulationBox) {
         << run.dump();
     EXPECT_EQ(hex(data.read_score().value_or(std::vector<uint8_t>{})), hex(before.bytes()));
 }
-
-INSTANTIATE_TEST_SUITE_P(Levels, StoppedClock, testing::Values(EASY, NORMAL),
-                         [](const testing::TestParamInfo<int32_t>& info) {
-                             return std::string(info.param == EASY ? "easy" : "normal");
-                         });
 
 // Three records in one run. The second dialog opens with the first name wholly
 // selected, so typing replaces it; Cancel at the third keeps the name confirmed
