@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -228,15 +229,18 @@ public:
     // into named pipes: the first tells the test that the program got here, the
     // second holds the program, before it can write anything more, until the test
     // has copied the file.
-    Script& snapshot(const fs::path& folder) {
+    // While the program is held, the test may also act on its files (then).
+    Script& snapshot(const fs::path& folder, std::function<void()> then = {}) {
         const std::string n = std::to_string(snapshots_.size());
-        const Snapshot s{folder / ("snapshot" + n + "-here.pipe"), folder / ("snapshot" + n + "-hold.pipe")};
-        snapshots_.push_back(s);
-        return shot(s.here).shot(s.hold);
+        Snapshot s{folder / ("snapshot" + n + "-here.pipe"), folder / ("snapshot" + n + "-hold.pipe"), std::move(then)};
+        shot(s.here).shot(s.hold);
+        snapshots_.push_back(std::move(s));
+        return *this;
     }
     struct Snapshot {
         fs::path here;
         fs::path hold;
+        std::function<void()> then;
     };
     const std::string& text() const { return text_; }
     const std::vector<Snapshot>& snapshots() const { return snapshots_; }
@@ -415,6 +419,9 @@ inline ScriptRun run_script(const DataDir& data, const std::string& random, cons
             }
             // Now it waits to open the second pipe, and has written nothing since.
             run.snapshots[i] = data.read_score();
+            if (script.snapshots()[i].then) {
+                script.snapshots()[i].then();
+            }
             const int fd = ::open(script.snapshots()[i].hold.c_str(), O_RDONLY);
             while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
             }
@@ -447,12 +454,15 @@ inline ScriptRun run_script(const DataDir& data, const std::string& random, cons
     return run;
 }
 
-// How the log writes a box: `box CAPTION | TEXT`, a line break of the text as \n.
+// How the log writes a box: `box CAPTION | TEXT`, a line break of the text as
+// \n and a backslash doubled.
 inline std::string box_line(std::string_view caption, std::string_view text) {
     std::string out = "box " + std::string(caption) + " | ";
     for (char ch : text) {
         if (ch == '\n') {
             out += "\\n";
+        } else if (ch == '\\') {
+            out += "\\\\";
         } else {
             out += ch;
         }

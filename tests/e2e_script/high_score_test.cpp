@@ -6,6 +6,8 @@
 // terminator over the field they land in, and the settings words go back as read.
 #include "tests/e2e_script/e2e_fixture.h"
 
+#include <sys/file.h>
+
 namespace tanrok::e2e {
 namespace {
 
@@ -93,6 +95,7 @@ const RecordCase kRecords[] = {
     {"easy_enter_ends_the_dialog", EASY, MUSIC_OFF, kNobody, 57, Dialog::TypeThenEnter, "Ivy", 0, u"Ivy"},
     {"normal_escape_cancels", NORMAL, MUSIC_OFF, kNobody, 57, Dialog::Escape, "", 0, u""},
     {"normal_japanese_name", NORMAL, MUSIC_OFF, kTimes, 55, Dialog::TypeThenOk, "山田太郎", 1, u"山田太郎"},
+    {"normal_backslash_in_the_name", NORMAL, MUSIC_OFF, kNobody, 57, Dialog::TypeThenOk, "C:\\Jo", 0, u"C:\\Jo"},
     {"easy_twelve_characters", EASY, MUSIC_OFF, kNobody, 57, Dialog::TypeThenOk, "ABCDEFGHIJKL", 0,
      u"ABCDEFGHI"},
 };
@@ -209,6 +212,53 @@ TEST(ShortFile, RecordReadsTheMissingPartAsUnfilledSlotsAndDefaults) {
     ASSERT_TRUE(run.snapshots[0].has_value());
     EXPECT_EQ(hex(*run.snapshots[0]), hex(expected.bytes()));
     EXPECT_EQ(hex(data.read_score().value_or(std::vector<uint8_t>{})), hex(expected.bytes()));
+}
+
+// The score file cannot be opened when the board is cleared: the record check
+// does nothing at all, no dialog, no box, no write. Taken away while the game is
+// under way: deleted (the exit then writes nothing either), or held by another
+// process (the exit cannot write it either, and it stays as it was).
+TEST(FileAtTheClear, GoneOrHeldMeansNoRecordAndNoWrite) {
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "held");
+        ScoreImage before;
+        before.level = EASY;
+        before.music = MUSIC_OFF;
+        DataDir data;
+        data.write_score(before);
+        int lock = -1;
+        auto takeAway = [&] {
+            if (deleted) {
+                fs::remove(data.score_path());
+            } else {
+                lock = ::open((data.path() / "Windows" / ".Tanrokv1.hsc.lock").c_str(), O_RDWR | O_CREAT, 0600);
+                EXPECT_EQ(::flock(lock, LOCK_EX), 0);
+            }
+        };
+        Deals deals("count");
+        deals.dealt(EASY);
+        const auto removals = deals.clearing(false);
+        Script script;
+        script.append(solve::click_steps({removals[0]}, program_origin().x, program_origin().y));
+        script.snapshot(data.path(), takeAway);
+        script.append(solve::click_steps({removals.begin() + 1, removals.end()}, program_origin().x,
+                                         program_origin().y));
+        script.state().close();
+        const ScriptRun run = run_script(data, deals.source(), script);
+        if (lock >= 0) {
+            ::close(lock);
+        }
+        ASSERT_EQ(run.status, 0) << run.dump();
+        EXPECT_EQ(state_of(run, "tilesLeft"), "0") << run.dump();
+        EXPECT_TRUE(run.starting("dialog ").empty()) << run.dump();
+        EXPECT_TRUE(run.starting("box ").empty()) << run.dump();
+        const auto after = data.read_score();
+        if (deleted) {
+            EXPECT_FALSE(after.has_value());
+        } else {
+            EXPECT_EQ(hex(after.value_or(std::vector<uint8_t>{})), hex(before.bytes()));
+        }
+    }
 }
 
 // A game whose clock stopped at 9999 does not beat an unfilled slot (9999): the
