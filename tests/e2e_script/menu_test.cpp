@@ -317,19 +317,22 @@ TEST(NewGame, NoKeepsTheGameAndYesDealsAnew) {
     }
 }
 
-// Quit answered No: the game goes on and the clock keeps counting.
+// Quit answered No: the game goes on and the clock keeps counting, also while
+// the question is open; a press on a tile then is not the game's.
 TEST(Quit, NoLetsTheGameGoOnWithTheClockRunning) {
     DataDir data;
     data.write_score(file_with(NORMAL, MUSIC_OFF));
+    const solve::Pixel tile = solve::cell_pixel({1, 1}, program_origin().x, program_origin().y);
     Script script;
     script.wait(3000).state();
     choose(script, Access::Press, 40003);
-    script.answer("no").wait(5000).state();
+    script.click(tile.x, tile.y).wait(2000).answer("no").wait(5000).state();
     const ScriptRun run = run_script(data, "count", script);
     ASSERT_EQ(run.status, 0) << run.dump();
     EXPECT_EQ(run.starting("box "), std::vector<std::string>{box_line("[File]-[Quit]", "Really Quit ?")});
     EXPECT_EQ(state_of(run, "elapsedSeconds", 0), "3");
-    EXPECT_EQ(state_of(run, "elapsedSeconds", 1), "8") << run.dump();
+    EXPECT_EQ(state_of(run, "elapsedSeconds", 1), "10") << run.dump();
+    EXPECT_EQ(state_of(run, "selectionActive", 1), "0") << run.dump();
 }
 
 // Quit answered Yes ends the loop at once (no later step runs) with exit code 0,
