@@ -80,6 +80,7 @@ struct SlotCase {
     int seconds;
     int slot;  // -1: no slot, the congratulation box
     Entries after;
+    const char* tableLines = "";  // a part of the table shown afterwards
 };
 
 class Slots : public Records, public ::testing::WithParamInterface<SlotCase> {};
@@ -100,6 +101,9 @@ TEST_P(Slots, TimeTakesTheFirstSlotOfItsLevelWithALongerTime) {
         return;
     }
     EXPECT_EQ(r.count("dialog Dialog"), 1);
+    const std::vector<std::string> tables = r.starting_with("box High Score | ");
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_NE(tables[0].find(c.tableLines), std::string::npos) << tables[0];
     ASSERT_EQ(file.size(), 154u);
     const Bytes expected = score_file(kScoreHeader, c.after, c.level, 40014);
     for (int e = 0; e < 6; ++e) {
@@ -120,17 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
     Records, Slots,
     ::testing::Values(
         SlotCase{"equal_to_easy_1_goes_behind", 40011, kEasyPlayed, 57, 1,
-                 {{57, u"Ben"}, {57, u"Zed"}, {70, u"Cy"}, {300, u"Ell"}, {400, u"Fu"}, {500, u"Gin"}}},
+                 {{57, u"Ben"}, {57, u"Zed"}, {70, u"Cy"}, {300, u"Ell"}, {400, u"Fu"}, {500, u"Gin"}},
+                 " Easy 1:   57 : Ben\\n Easy 2:   57 : Zed\\n Easy 3:   70 : Cy\\n Normal 1:  300 : Ell\\n"},
         SlotCase{"equal_to_easy_3_enters_nothing", 40011, kEasyPlayed, 80, -1, {}},
         SlotCase{"longer_than_easy_3_enters_nothing", 40011, kEasyPlayed, 81, -1, {}},
         SlotCase{"normal_moves_only_normal", 40012, kEasyPlayed, 350, 4,
-                 {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {300, u"Ell"}, {350, u"Zed"}, {400, u"Fu"}}},
+                 {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {300, u"Ell"}, {350, u"Zed"}, {400, u"Fu"}},
+                 " Easy 3:   80 : Di\\n Normal 1:  300 : Ell\\n Normal 2:  350 : Zed\\n Normal 3:  400 : Fu\\n"},
         SlotCase{"damaged_top_bit_is_displaced", 40012,
                  {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {static_cast<int32_t>(0x80000005u), u"Bad"},
                   {100, u"Ho"}, {200, u"Io"}},
                  150, 3,
                  {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {150, u"Zed"},
-                  {static_cast<int32_t>(0x80000005u), u"Bad"}, {100, u"Ho"}}}),
+                  {static_cast<int32_t>(0x80000005u), u"Bad"}, {100, u"Ho"}},
+                 " Normal 1:  150 : Zed\\n Normal 2: -2147483643 : Bad\\n Normal 3:  100 : Ho\\n"}),
     [](const ::testing::TestParamInfo<SlotCase>& info) { return info.param.label; });
 
 TEST_F(Records, DamagedEntriesShowInTheTableWithinTheirBytes) {
