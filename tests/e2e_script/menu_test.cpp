@@ -275,6 +275,71 @@ TEST(Repaint, MenuAndBoxLeaveNothingBehindAndALevelChangeRedrawsTheBoard) {
     EXPECT_GT(changed, 9 * 34 * 8 * 44 / 4) << "the normal tiles are still shown";
 }
 
+// A command that deals shows the new board at once, exactly as a program that
+// started with that deal shows its first frame: the second run's random source
+// is the list of values the first run's new deal took.
+struct DealCase {
+    const char* name;
+    int32_t level;  // at start
+    int32_t music;
+    int id;
+    const char* answer;
+    Access access;
+    int32_t newLevel;  // in force after the command
+    int32_t newMusic;
+};
+
+void PrintTo(const DealCase& c, std::ostream* out) { *out << c.name; }
+
+const DealCase kDealing[] = {
+    {"gravity", NORMAL, MUSIC_OFF, 40006, "", Access::Press, NORMAL, MUSIC_OFF},
+    {"new_yes", EASY, MUSIC_OFF, 40005, "yes", Access::Arrows, EASY, MUSIC_OFF},
+    {"music_on", EASY, MUSIC_OFF, 40013, "", Access::Mnemonic, EASY, MUSIC_ON},
+    {"normal_from_easy", EASY, MUSIC_ON, 40012, "", Access::Press, NORMAL, MUSIC_ON},
+    {"easy_from_normal", NORMAL, MUSIC_OFF, 40011, "", Access::Mnemonic, EASY, MUSIC_OFF},
+};
+
+class DealRepaint : public testing::TestWithParam<DealCase> {};
+
+TEST_P(DealRepaint, ShowsTheNewBoardAsAFreshStartWould) {
+    const DealCase& c = GetParam();
+    DataDir data;
+    data.write_score(file_with(c.level, c.music));
+    Script script;
+    script.wait(3000);
+    choose(script, c.access, c.id);
+    if (*c.answer != 0) {
+        script.answer(c.answer);
+    }
+    script.shot(data.path() / "dealt.png");
+    const ScriptRun run = run_script(data, "count", script);
+    ASSERT_EQ(run.status, 0) << run.dump();
+
+    // With "count" the first deal took the values 0 .. 16 N - 1.
+    const uint32_t first = 16u * (c.level == EASY ? 9u : 18u);
+    const uint32_t taken = 16u * (c.newLevel == EASY ? 9u : 18u);
+    std::string list = "list:";
+    for (uint32_t v = first; v < first + taken; ++v) {
+        list += (v == first ? "" : ",") + std::to_string(v);
+    }
+    DataDir fresh;
+    fresh.write_score(file_with(c.newLevel, c.newMusic));
+    const ScriptRun start = run_script(fresh, list, Script().shot(fresh.path() / "start.png"));
+    ASSERT_EQ(start.status, 0) << start.dump();
+
+    const auto dealt = read_png(data.path() / "dealt.png");
+    const auto fromStart = read_png(fresh.path() / "start.png");
+    ASSERT_TRUE(dealt && fromStart);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < dealt->pixels.size() && i < fromStart->pixels.size(); ++i) {
+        differing += dealt->pixels[i] != fromStart->pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "pixels that differ from a fresh start with the same deal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DealRepaint, testing::ValuesIn(kDealing),
+                         [](const testing::TestParamInfo<DealCase>& info) { return info.param.name; });
+
 // ---- New and Quit ------------------------------------------------------------------
 
 // New answered No changes nothing: the same board, the clock running on.
