@@ -145,6 +145,7 @@ public:
 
     bool done() const { return counts_.steps >= total_; }
     long rss_start() const { return rss_start_; }
+    long rss_life_start() const { return rss_life_start_; }
     bool failed() const { return failed_; }
 
     void on_idle(HeadlessHost& host, uint64_t deadline) {
@@ -159,6 +160,7 @@ public:
         }
         ++counts_.steps;
         if (counts_.steps == 1) rss_start_ = resident_kib("VmRSS:");
+        if (life_steps_++ == 0) rss_life_start_ = resident_kib("VmRSS:");
         step(host, deadline);
         if (!quiet_ && counts_.steps % 100000 == 0) {
             std::printf("soak: %" PRIu64 " steps, resident %ld KiB\n", counts_.steps, resident_kib("VmRSS:"));
@@ -167,6 +169,7 @@ public:
     }
 
     void new_life() {
+        life_steps_ = 0;
         last_tiles_ = -1;
         last_over_ = false;
         ending_ = false;
@@ -243,11 +246,21 @@ private:
         push(host, EventType::Close);
     }
 
+    // The share of each kind of step, in thousandths, in the two phases that
+    // alternate every 1000 steps: play (mostly the hinted pairs, so boards get
+    // cleared, dead ends met and records made) and chaos (everything anywhere).
+    struct Mix {
+        int pair, cell, anywhere, command, answer, key, text, wait, close;
+    };
+    static constexpr Mix kPlay{600, 120, 10, 4, 80, 10, 10, 165, 1};
+    static constexpr Mix kChaos{200, 250, 120, 80, 120, 60, 40, 129, 1};
+
     void step(HeadlessHost& host, uint64_t deadline) {
-        const uint32_t roll = pick(1000);
+        const Mix& mix = (counts_.steps / 1000) % 2 == 0 ? kPlay : kChaos;
+        int roll = static_cast<int>(pick(1000));
         const Game* g = g_game;
         const tanrok::host::Size screen = host.screen_size();
-        if (roll < 250) {
+        if ((roll -= mix.pair) < 0) {
             // A hinted pair, pressed: games get won and lost, records get made.
             if (g != nullptr && g->hintShown && !g->gameOver) {
                 const POINT a = cell_point(g->hintColumn1, g->hintRow1);
@@ -260,38 +273,39 @@ private:
                 ++counts_.commands;
                 PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDM_FILE_HINT, 0), 0);
             }
-        } else if (roll < 500) {
+        } else if ((roll -= mix.cell) < 0) {
             // A press on a cell, the ring or just outside the board.
             const int32_t c = static_cast<int32_t>(pick(22));
             const int32_t r = static_cast<int32_t>(pick(12));
             const POINT p = cell_point(c, r);
             note("press cell " + std::to_string(c) + "," + std::to_string(r));
             click(host, p.x, p.y);
-        } else if (roll < 600) {
+        } else if ((roll -= mix.anywhere) < 0) {
             // Anywhere on the screen: the command bar, its menus, a box's buttons.
             const int x = static_cast<int>(pick(static_cast<uint32_t>(screen.width + 20))) - 10;
-            const int y = pick(3) == 0 ? static_cast<int>(pick(30)) : static_cast<int>(pick(static_cast<uint32_t>(screen.height + 20))) - 10;
+            const int y = pick(3) == 0 ? static_cast<int>(pick(30))
+                                       : static_cast<int>(pick(static_cast<uint32_t>(screen.height + 20))) - 10;
             note("press " + std::to_string(x) + "," + std::to_string(y));
             click(host, x, y);
-        } else if (roll < 680) {
+        } else if ((roll -= mix.command) < 0) {
             if (HWND main = platform::main_window(); main != nullptr) {
                 const int id = kCommands[pick(std::size(kCommands))];
                 // Quit ends the life; keep it rare so lives last.
-                if (id == IDM_FILE_QUIT && pick(20) != 0) return;
+                if (id == IDM_FILE_QUIT && pick(10) != 0) return;
                 note("command " + std::to_string(id));
                 ++counts_.commands;
                 PostMessageW(main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
             }
-        } else if (roll < 800) {
+        } else if ((roll -= mix.answer) < 0) {
             const char* answer = kAnswers[pick(4)];
             note(std::string("answer ") + answer);
             if (!platform::ui_answer(answer)) advance(host, deadline, 1 + pick(50));
-        } else if (roll < 860) {
+        } else if ((roll -= mix.key) < 0) {
             const int key = kKeys[pick(std::size(kKeys))];
             note("key " + std::to_string(key));
             push(host, EventType::KeyDown, 0, 0, key, key == VK_MENU ? tanrok::host::kModAlt : 0);
             push(host, EventType::KeyUp, 0, 0, key);
-        } else if (roll < 900) {
+        } else if ((roll -= mix.text) < 0) {
             const std::u16string_view text = kTexts[pick(std::size(kTexts))];
             note("type");
             Event e;
@@ -300,13 +314,15 @@ private:
             std::copy_n(text.data(), n, e.text);
             e.text_length = static_cast<int>(n);
             host.push_event(e);
-        } else if (roll < 999) {
+        } else if ((roll -= mix.wait) < 0) {
             const uint32_t ms = pick(4) == 0 ? 1000 * (1 + pick(30)) : 1 + pick(1500);
             note("wait " + std::to_string(ms));
             advance(host, deadline, ms);
-        } else {
+        } else if (pick(2) == 0) {
             note("close");
             push(host, EventType::Close);
+        } else {
+            advance(host, deadline, 1);
         }
     }
 
@@ -325,6 +341,8 @@ private:
     bool failed_ = false;
     bool ending_ = false;
     long rss_start_ = -1;
+    long rss_life_start_ = -1;
+    uint64_t life_steps_ = 0;
 };
 
 // The program's globals as a new process has them.
@@ -403,6 +421,10 @@ int main(int argc, char** argv) {
         ++counts.lives;
         const int code = tanrok::host::start_program(start, WinMain);
         virtual_ms += host.now_ms();
+        // Quit ends the loop with the window and its Game still alive, which the
+        // process's exit would take with it; this process goes on, so free them.
+        delete g_game;
+        g_game = nullptr;
         if (code != 0) {
             std::fprintf(stderr, "tanrok-soak: WinMain returned %d in life %" PRIu64 "\n", code, counts.lives);
             return 1;
@@ -417,8 +439,9 @@ int main(int argc, char** argv) {
                 " boards cleared, %" PRIu64 " dead ends, %" PRIu64 " boxes, %" PRIu64 " dialogs, %.1f virtual hours\n",
                 counts.presses, counts.commands, counts.pairs, counts.cleared, counts.dead_ends, counts.boxes,
                 counts.dialogs, static_cast<double>(virtual_ms) / 3.6e6);
-    std::printf("soak: resident memory %ld KiB at the first step, %ld KiB at the end (peak %ld KiB)\n",
-                driver.rss_start(), rss_end, resident_kib("VmHWM:"));
+    std::printf("soak: resident memory %ld KiB at the first step, %ld KiB at the first step of the last life, "
+                "%ld KiB at the end (peak %ld KiB)\n",
+                driver.rss_start(), driver.rss_life_start(), rss_end, resident_kib("VmHWM:"));
     std::error_code ignored;
     fs::remove_all(data, ignored);
     return driver.failed() ? 1 : 0;
