@@ -112,23 +112,27 @@ TEST(ScoreFileKilled, KilledAtRandomMomentsOfRepeatedSavesLeavesAWholeFile) {
     constexpr int kRuns = 150;
     for (int run = 0; run < kRuns; ++run) {
         data.put(start);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+        int saves[2];
+        ASSERT_EQ(::pipe(saves), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            (void)!::write(ready[1], "r", 1);
+            ::close(saves[0]);
             for (int i = 0;; ++i) {
                 g_difficultySetting = i % 2 == 0 ? IDM_OPTION_EASY : IDM_OPTION_NORMAL;
                 g_bgmSetting = IDM_OPTION_BGM_OFF;
                 SaveScoreFile();
+                (void)!::write(saves[1], "s", 1);  // one whole save done
             }
         }
-        char r;
-        ASSERT_EQ(::read(ready[0], &r, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        // A third of the kills fall in the first tens of microseconds, inside the
-        // first save; the others anywhere in the saves that follow.
+        ::close(saves[1]);
+        // Half the runs kill from the start, inside the first save or before it;
+        // the others once a save has ended, inside the ones that follow. A third
+        // of all delays are in the first tens of microseconds.
+        const bool after_a_save = run % 2 == 1;
+        if (after_a_save) {
+            char s;
+            ASSERT_EQ(::read(saves[0], &s, 1), 1);
+        }
         const long delay_us = run % 3 == 0 ? std::uniform_int_distribution<long>(0, 60)(random)
                                            : std::uniform_int_distribution<long>(0, 4000)(random);
         timespec pause{0, delay_us * 1000};
@@ -136,15 +140,17 @@ TEST(ScoreFileKilled, KilledAtRandomMomentsOfRepeatedSavesLeavesAWholeFile) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(saves[0]);
         const FileState now = data.state();
         EXPECT_TRUE(now == FileState{start} || now == saved[0] || now == saved[1])
             << "run " << run << " after " << delay_us << " us: file is " << describe(now);
+        if (after_a_save) {
+            EXPECT_NE(now, FileState{start}) << "run " << run << ": a whole save had ended before the kill";
+        }
         if (now != FileState{start}) ++changed;
         run_op(Op::Load);
         EXPECT_TRUE(settings_valid());
     }
-    // Delays of milliseconds always let some save finish first.
-    EXPECT_GT(changed, 0);
     std::printf("[ figures ] %d of %d kills left a newly saved file, the others the old one\n", changed, kRuns);
     data.put(start);
     run_op(Op::Save);
