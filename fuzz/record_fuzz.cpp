@@ -182,7 +182,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_dir = pattern;
     std::atexit(remove_dir);
     platform::reset_window_manager();
-    g_host = new HeadlessHost();
+    // A small screen that still holds the dialog and the table's box: every wait
+    // composes the whole screen, and at 800 x 600 that composition, instrumented
+    // for coverage, would be most of the time.
+    g_host = new HeadlessHost(tanrok::host::Size{320, 240});
     g_host->set_idle_handler(on_idle);
     platform::attach_host(g_host);
     platform::set_observer(&g_session);
@@ -247,15 +250,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (get_file() != now) std::abort();  // the table never writes
     }
 
-    // The table text of arbitrary entries fits its 256 units, terminated.
-    if (file.size() >= 144) {
-        auto entries = std::make_unique<ScoreEntry[]>(SCORE_ENTRIES);
-        std::memcpy(entries.get(), file.data(), sizeof(ScoreEntry) * SCORE_ENTRIES);
-        auto text = std::make_unique<WCHAR[]>(TABLE_TEXT_UNITS);
-        scores::format_table(*reinterpret_cast<WCHAR(*)[TABLE_TEXT_UNITS]>(text.get()), entries.get());
-        bool ended = false;
-        for (int i = 0; i < TABLE_TEXT_UNITS && !ended; ++i) ended = text[static_cast<std::size_t>(i)] == 0;
-        if (!ended) std::abort();
-    }
     return 0;
 }

@@ -1,5 +1,6 @@
 // The score file's load and save on arbitrary file bytes and lengths, through the
-// real score operations and the real file layer on a temporary data folder. The
+// real score operations and the real file layer on a temporary data folder, and the
+// high-score table's text of whatever entries the file holds. The
 // first input byte picks the sequence and the settings in force at the save; the
 // rest is the file. After each operation the settings and the file on disk are
 // compared with what the format says they must be, byte by byte.
@@ -11,12 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "platform/core/internal.h"
 #include "res/resource.h"
+#include "scores/high_scores.h"
 #include "scores/score_file.h"
 
 namespace fs = std::filesystem;
@@ -120,6 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t choice = data[0];
     const std::vector<uint8_t> file(data + 1, data + size);
     put_file(file.data(), file.size());
+
+    // The table text of the file's six entries, whatever they hold, fits the 256
+    // units of its buffer (on the heap at exactly that size) with its terminator.
+    if (file.size() >= 2 + sizeof(ScoreEntry) * SCORE_ENTRIES) {
+        auto entries = std::make_unique<ScoreEntry[]>(SCORE_ENTRIES);
+        std::memcpy(entries.get(), file.data() + 2, sizeof(ScoreEntry) * SCORE_ENTRIES);
+        auto text = std::make_unique<WCHAR[]>(TABLE_TEXT_UNITS);
+        scores::format_table(*reinterpret_cast<WCHAR(*)[TABLE_TEXT_UNITS]>(text.get()), entries.get());
+        int length = 0;
+        while (length < TABLE_TEXT_UNITS && text[static_cast<std::size_t>(length)] != 0) ++length;
+        if (length == TABLE_TEXT_UNITS) std::abort();
+    }
 
     g_difficultySetting = 0;
     g_bgmSetting = 0;

@@ -422,7 +422,9 @@ int main(int argc, char** argv) {
         const int code = tanrok::host::start_program(start, WinMain);
         virtual_ms += host.now_ms();
         // Quit ends the loop with the window and its Game still alive, which the
-        // process's exit would take with it; this process goes on, so free them.
+        // process's exit would take with it; this process goes on, so the reset
+        // destroys the window (and with it the Game) as the exit would.
+        platform::reset_window_manager();
         delete g_game;
         g_game = nullptr;
         if (code != 0) {
