@@ -46,8 +46,8 @@ const char* access_name(Access access) {
 
 class MenuItemTest : public testing::TestWithParam<std::tuple<ItemCase, Access>> {};
 
-// From a normal board with one pair removed, the item is chosen; its effect shows
-// in the log or in the state that follows.
+// From a board with one pair removed (normal, or easy when the item is Normal),
+// the item is chosen; its effect shows in the log or in the state that follows.
 TEST_P(MenuItemTest, CarriesOutItsCommand) {
     const ItemCase& item = std::get<0>(GetParam());
     const Access access = std::get<1>(GetParam());
