@@ -1,6 +1,7 @@
 // The SDL2 host under a real X server: the test starts its own Xvfb, the host
 // shows a test window, a real click (xdotool) reaches the window procedure at the
-// screen pixel it was aimed at, and the desktop window's close request
+// screen pixel it was aimed at (scaled, then letterboxed after a resize), and the
+// desktop window's close request
 // (WM_DELETE_WINDOW) ends the loop with exit code 0. Also the host's options.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -219,6 +220,8 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
 
     std::atomic<bool> done{false};
     std::string failure;
+    int first_x = -1;
+    int first_y = -1;
     std::thread driver([&] {
         const std::string env = "DISPLAY=" + xvfb.display() + " ";
         const std::string id_text =
@@ -228,8 +231,19 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
             failure = "the test window never appeared";
         } else {
             // Screen 200x150 at scale 2: window pixel (51, 41) is screen pixel (25, 20).
+            const std::string window = std::to_string(id);
             for (int attempt = 0; attempt < 50 && g_clicks == 0; ++attempt) {
-                run_command(env + "xdotool mousemove --window " + std::to_string(id) + " 51 41 click 1");
+                run_command(env + "xdotool mousemove --window " + window + " 51 41 click 1");
+                std::this_thread::sleep_for(100ms);
+            }
+            first_x = g_click_x;
+            first_y = g_click_y;
+            // Resized to 500x400 the image stays at scale 2, letterboxed 50 pixels in
+            // from each side: window pixel (111, 71) is screen pixel (30, 10).
+            run_command(env + "xdotool windowsize " + window + " 500 400");
+            std::this_thread::sleep_for(300ms);
+            for (int attempt = 0; attempt < 50 && g_clicks < 2; ++attempt) {
+                run_command(env + "xdotool mousemove --window " + window + " 111 71 click 1");
                 std::this_thread::sleep_for(100ms);
             }
             if (!send_close_request(xvfb.display(), id)) failure = "cannot send the close request";
@@ -246,9 +260,11 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     fs::remove_all(data);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(status, 0);
-    EXPECT_GE(g_clicks.load(), 1);
-    EXPECT_EQ(g_click_x.load(), 25);
-    EXPECT_EQ(g_click_y.load(), 20);
+    EXPECT_GE(g_clicks.load(), 2);
+    EXPECT_EQ(first_x, 25);
+    EXPECT_EQ(first_y, 20);
+    EXPECT_EQ(g_click_x.load(), 30);
+    EXPECT_EQ(g_click_y.load(), 10);
     EXPECT_TRUE(g_destroyed.load());
 }
 

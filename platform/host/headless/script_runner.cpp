@@ -183,9 +183,8 @@ constexpr NamedKey kNamedKeys[] = {
 
 class Runner {
 public:
-    Runner(const ScriptOptions& options, std::vector<Line> lines, HeadlessHost& host, ScriptLog& log,
-           const ExtraStepHandler& extra)
-        : options_(options), lines_(std::move(lines)), host_(host), log_(log), extra_(extra) {}
+    Runner(std::vector<Line> lines, HeadlessHost& host, ScriptLog& log, const ExtraStepHandler& extra)
+        : lines_(std::move(lines)), host_(host), log_(log), extra_(extra) {}
 
     // The host's idle handler: the program waits for input.
     void on_idle(HeadlessHost& host, uint64_t deadline) {
@@ -327,7 +326,6 @@ private:
         if (vk != 0) push(EventType::KeyUp, 0, 0, vk, 0);
     }
 
-    const ScriptOptions& options_;
     std::vector<Line> lines_;
     HeadlessHost& host_;
     ScriptLog& log_;
@@ -380,7 +378,7 @@ int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStep
     HeadlessHost host(options.screen);
     ScriptLog log(options.out);
     LogObserver observer(log);
-    Runner runner(options, split_lines(text), host, log, extra);
+    Runner runner(split_lines(text), host, log, extra);
     host.set_idle_handler([&runner](HeadlessHost& h, uint64_t deadline) { runner.on_idle(h, deadline); });
     platform::attach_host(&host);
     platform::set_observer(&observer);
