@@ -214,6 +214,10 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     Xvfb xvfb;
     ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
     ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    // SDL's software renderer: Mesa's GL driver, which Xvfb would give, keeps memory
+    // past its unloading that the sanitizer build reports with no way to name it.
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
     g_clicks = 0;
     g_destroyed = false;
