@@ -29,6 +29,7 @@ constexpr int kOpenBox = 100;
 constexpr int kQuitSeven = 101;
 constexpr int kPlay = 102;
 constexpr int kPlayReal = 103;
+constexpr int kRandom = 104;
 
 struct Program {
     std::vector<std::string> events;  // what the main window received, in order
@@ -128,6 +129,10 @@ LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
             Sleep(300);
             p.elapsed.push_back(GetTickCount() - before);
             sndPlaySoundW(nullptr, 0);
+        } else if (LOWORD(wp) == kRandom) {
+            const DWORD first = Random();
+            const DWORD second = Random();
+            p.events.push_back("random " + std::to_string(first) + " " + std::to_string(second));
         } else if (LOWORD(wp) == kQuitSeven) {
             PostQuitMessage(7);
         } else if (LOWORD(wp) == kPlay) {
@@ -195,11 +200,15 @@ protected:
         fs::remove_all(dir_);
     }
 
-    Result run(const std::string& script, const ExtraStepHandler& extra = {}, Size screen = Size{320, 240}) {
+    Result run(const std::string& script, const ExtraStepHandler& extra = {}, Size screen = Size{320, 240},
+               const std::string& random = "", bool from_stdin = false) {
         const fs::path file = dir_ / "script.txt";
         std::ofstream(file, std::ios::binary) << script;
         ScriptOptions options;
-        options.script = file.string();
+        options.script = from_stdin ? "-" : file.string();
+        std::FILE* in = from_stdin ? std::fopen(file.c_str(), "rb") : nullptr;
+        if (in) options.in = in;
+        options.random = random;
         options.data_dir = dir_ / "data";
         options.screen = screen;
         std::FILE* out = std::tmpfile();
@@ -207,6 +216,7 @@ protected:
         options.out = out;
         options.err = err;
         const int status = run_script(options, &test_win_main, extra);
+        if (in) std::fclose(in);
         return Result{status, slurp(out), slurp(err)};
     }
 
@@ -261,6 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"command", "command 40002\n", {"command 40002", "close"}},
         InputCase{"close_then_nothing", "close\n", {"close"}}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptTest, StandardInputAndTheRandomOptionReachTheProgram) {
+    const Result r = run("\xEF\xBB\xBF" "command 104\n", {}, Size{320, 240}, "list:5,6,7", true);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(program_.events, (std::vector<std::string>{"command 104", "random 5 6", "close"}));
+    program_ = Program{};
+    run("command 104\ncommand 104\n", {}, Size{320, 240}, "count");
+    EXPECT_EQ(program_.events,
+              (std::vector<std::string>{"command 104", "random 0 1", "command 104", "random 2 3", "close"}));
+}
 
 TEST_F(ScriptTest, WaitServesEveryTickInTime) {
     const Result r = run("wait 5000\nwait 999\n");
