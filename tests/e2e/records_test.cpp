@@ -202,6 +202,24 @@ TEST_F(Records, HighScoreWithoutAFileShowsSixEmptySlots) {
               1);
 }
 
+TEST_F(Records, UnusableDataFolderPlaysOnWithoutAnyMessage) {
+    // Nothing can be made under the device folder: the game plays with the
+    // defaults, a cleared board is neither recorded nor announced, and the exit
+    // writes nothing.
+    std::filesystem::create_directories(dir_);
+    { std::ofstream(dir_ / "Windows") << "not a folder"; }
+    const RunResult r = run("state\ncommand 40011\n" + clear_easy(30) + "repaint\nstate\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(r.starting_with("box ").empty());
+    EXPECT_EQ(r.count("dialog Dialog"), 0);
+    const std::vector<std::string> states = r.starting_with("state ");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_NE(states[0].find(" difficulty=40012 bgmSetting=40013 "), std::string::npos) << states[0];
+    EXPECT_NE(states[1].find("state tilesLeft=0 "), std::string::npos) << states[1];
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "Windows"));
+    EXPECT_EQ(r.log.back(), "exit 0");
+}
+
 TEST_F(Records, GravityNeverArmsTheCheckALevelOrMusicChoiceAlwaysDoes) {
     const RunResult r = run("command 40011\n" + clear_easy(20) + "type Aiko\nanswer ok\nanswer ok\n" +
                             // Two toggles: a new board with gravity off again, the check still disarmed.
