@@ -5,25 +5,17 @@
 xvfb_pid=""
 tanrok_pid=""
 
-free_display() {
-    local n
-    for n in $(seq 90 190); do
-        if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-            echo "$n"
-            return 0
-        fi
-    done
-    return 1
-}
-
+# The server picks a free display itself (-displayfd), so tests that start at the
+# same moment never share one.
 start_xvfb() {  # start_xvfb WxH
-    local n
-    n=$(free_display) || { echo "no free X display" >&2; return 1; }
-    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    : >"$WORK/display"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=":$n"
     for _ in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+        if [[ -s $WORK/display ]]; then
+            export DISPLAY=":$(head -1 "$WORK/display")"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
         sleep 0.1
     done
     echo "Xvfb did not start" >&2
