@@ -228,10 +228,18 @@ def main():
             sched = {"tanrok": live_t.sched_ns() - s0["tanrok"], "bare": live_b.sched_ns() - s0["bare"]}
             frames = live_t.count() - n0
             rss = {"tanrok": live_t.peak_rss(), "bare": live_b.peak_rss()}
-            # Presses: the tanrok press selects and deselects one tile in turn (row 3,
-            # column 5), so every press requests a repaint.
+            # Presses, one program on the screen at a time (without a window manager
+            # the windows overlap). The tanrok press selects and deselects one tile
+            # in turn (row 3, column 5), so every press requests a repaint.
+            live_b.stop()
             press_t = press_latencies(live_t, env, args.presses, 80 + 34 * 4 + 17, 26 + 90 + 44 * 2 + 22)
-            press_b = press_latencies(live_b, env, args.presses, 400, 300)
+            live_t.stop()
+            alone_b = Traced([bare], env)
+            try:
+                alone_b.wait_for("present")
+                press_b = press_latencies(alone_b, env, args.presses, 400, 300)
+            finally:
+                alone_b.stop()
         finally:
             live_t.stop()
             live_b.stop()
