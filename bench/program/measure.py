@@ -156,14 +156,24 @@ def two_copies_and_paint(build):
 def press_latencies(program, env, presses, x, y):
     wid = program.window(env)
     latencies = []
+    def press():
+        # A click the server delivers before the window takes input is lost: try again.
+        for _ in range(5):
+            start = program.count()
+            subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"],
+                           env=env, check=True, timeout=10)
+            try:
+                i, pressed = program.wait_for("input", start, timeout=1)
+            except RuntimeError:
+                continue
+            _, presented = program.wait_for("present", i + 1, timeout=5)
+            return presented - pressed
+        raise RuntimeError(f"{program.proc.args[0]} takes no press")
+
+    press()  # the first press after the window appears warms the path up; not counted
     for _ in range(presses):
-        start = program.count()
-        subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"],
-                       env=env, check=True, timeout=10)
-        i, pressed = program.wait_for("input", start, timeout=5)
-        _, presented = program.wait_for("present", i + 1, timeout=5)
-        latencies.append(presented - pressed)
         time.sleep(0.12)
+        latencies.append(press())
     return latencies
 
 
@@ -187,7 +197,7 @@ def main():
 
     xvfb, display = start_xvfb()
     data = tempfile.mkdtemp(prefix="tanrok-measure-")
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    env = dict(os.environ, DISPLAY=display)
     env.pop("WAYLAND_DISPLAY", None)
     try:
         os.makedirs(os.path.join(data, "Windows"))
