@@ -271,8 +271,10 @@ def main():
     pr_t, pr_b = statistics.median(press_t), statistics.median(press_b)
     rows = [
         ("start-up to first frame (music off)", ms(st_t), "bare " + ms(st_b), st_t / st_b, "≤ 1.25"),
-        (f"CPU over {args.live_seconds:.0f} s of a live game ({frames} trace lines)",
-         f"{cpu_t / 1e6:.1f} ms", f"bare idle {cpu_b / 1e6:.1f} ms", cpu_t / cpu_b, "≤ 1.5"),
+        # A bare program that idles below the clock's resolution gives no ratio.
+        (f"CPU over {args.live_seconds:.0f} s of a live game ({frames} frames)",
+         f"{cpu_t / 1e6:.1f} ms", f"bare idle {cpu_b / 1e6:.1f} ms",
+         cpu_t / cpu_b if cpu_b >= 1_000_000 else float("inf"), "≤ 1.5"),
         ("  the same as a share of one core", f"{share:.3f} %", "", share, "< 1 %"),
         ("peak resident memory", f"{rss['tanrok'] / MIB:.1f} MiB", f"bare {rss['bare'] / MIB:.1f} MiB",
          (rss["tanrok"] - rss["bare"]) / MIB, "≤ 8 MiB more"),
