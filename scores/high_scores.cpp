@@ -26,8 +26,13 @@ void RecordHighScore(HWND window) {
         return;
     }
     ScoreFileContents contents;
-    scores::read_contents(file, contents, true);
+    const bool read = scores::read_contents(file, contents, true);
     CloseHandle(file);
+    // A file that refuses a read is as good as one that cannot be opened: the
+    // entries in memory are not its own, and rewriting them would corrupt it.
+    if (!read) {
+        return;
+    }
     // A settings word the file did not hold goes back as loading made it valid;
     // one it held goes back as it was.
     const int32_t levelWord = contents.levelWordRead ? contents.levelWord : scores::valid_level(0);

@@ -22,11 +22,16 @@ void set_unfilled(ScoreEntry& entry) {
 
 namespace {
 
-// True when the whole field came from the file.
-bool read_field(HANDLE file, void* field, DWORD size) {
+// How a field's read went: whole, cut short by the end of the file, or refused.
+// A refused read leaves the file position unknown to the reader.
+enum class Read { Whole, Short, Failed };
+
+Read read_field(HANDLE file, void* field, DWORD size) {
     DWORD count = 0;
-    ReadFile(file, field, size, &count, nullptr);
-    return count == size;
+    if (!ReadFile(file, field, size, &count, nullptr)) {
+        return Read::Failed;
+    }
+    return count == size ? Read::Whole : Read::Short;
 }
 
 void write_field(HANDLE file, const void* field, DWORD size) {
@@ -36,13 +41,22 @@ void write_field(HANDLE file, const void* field, DWORD size) {
 
 }  // namespace
 
-void read_contents(HANDLE file, ScoreFileContents& contents, bool with_settings) {
+bool read_contents(HANDLE file, ScoreFileContents& contents, bool with_settings) {
+    // After a refused read nothing more is read: the fields behind it would come
+    // from the wrong offsets, so they count as absent.
+    bool failed = false;
+    auto read = [&](void* field, DWORD size) {
+        if (failed) return false;
+        const Read result = read_field(file, field, size);
+        failed = result == Read::Failed;
+        return result == Read::Whole;
+    };
     contents.header = 0;
-    read_field(file, &contents.header, sizeof contents.header);
+    read(&contents.header, sizeof contents.header);
     for (ScoreEntry& entry : contents.entries) {
         // Both reads always run, so every later field is read at its own offset.
-        const bool secondsWhole = read_field(file, &entry.seconds, sizeof entry.seconds);
-        const bool nameWhole = read_field(file, entry.name, sizeof entry.name);
+        const bool secondsWhole = read(&entry.seconds, sizeof entry.seconds);
+        const bool nameWhole = read(entry.name, sizeof entry.name);
         if (!secondsWhole || !nameWhole) {
             set_unfilled(entry);
         }
@@ -52,18 +66,19 @@ void read_contents(HANDLE file, ScoreFileContents& contents, bool with_settings)
     contents.levelWordRead = 0;
     contents.musicWordRead = 0;
     if (!with_settings) {
-        return;
+        return !failed;
     }
     int32_t word = 0;
-    if (read_field(file, &word, sizeof word)) {
+    if (read(&word, sizeof word)) {
         contents.levelWord = word;
         contents.levelWordRead = 1;
     }
     word = 0;
-    if (read_field(file, &word, sizeof word)) {
+    if (read(&word, sizeof word)) {
         contents.musicWord = word;
         contents.musicWordRead = 1;
     }
+    return !failed;
 }
 
 void write_contents(HANDLE file, const ScoreEntry (&entries)[SCORE_ENTRIES], int32_t levelWord, int32_t musicWord) {
@@ -143,8 +158,13 @@ void SaveScoreFile() {
         return;
     }
     ScoreFileContents contents;
-    scores::read_contents(file, contents, false);
+    const bool read = scores::read_contents(file, contents, false);
     CloseHandle(file);
+    // A refused read means the entries in memory are not the file's: writing
+    // them back would corrupt it, so the save writes nothing, as on a failed open.
+    if (!read) {
+        return;
+    }
     file = OpenScoreFile();
     if (file == INVALID_HANDLE_VALUE) {
         return;

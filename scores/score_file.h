@@ -46,8 +46,9 @@ namespace scores {
 // units behind its terminator zero.
 void set_unfilled(ScoreEntry& entry);
 // Reads the header word, the six entries and, when with_settings, the two settings
-// words, each by its own ReadFile, from a handle open at offset 0.
-void read_contents(HANDLE file, ScoreFileContents& contents, bool with_settings);
+// words, each by its own ReadFile, from a handle open at offset 0. False when a
+// ReadFile was refused; the fields from that one on are then absent.
+bool read_contents(HANDLE file, ScoreFileContents& contents, bool with_settings);
 // Writes all 154 bytes, field by field, in file order.
 void write_contents(HANDLE file, const ScoreEntry (&entries)[SCORE_ENTRIES], int32_t levelWord, int32_t musicWord);
 // Copies a name up to and including its terminator with "%s". A name without a

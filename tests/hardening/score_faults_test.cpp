@@ -113,9 +113,6 @@ TEST_P(EveryCallFailing, LeavesTheOldFileOrTheNewOne) {
     const Op op = GetParam().op;
     const FileCall call = GetParam().call;
     const int kind = static_cast<int>(call);
-    if (op == Op::Save && call == FileCall::Read) {
-        GTEST_SKIP() << "known fault, being mended in scores/: a failed read misaligns the fields after it";
-    }
     for (const Start& start : starts()) {
         DataFolder data;
         BoxCounter boxes;
