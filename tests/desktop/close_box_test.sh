@@ -29,27 +29,45 @@ centre_y() { echo $((oy + 90 + 44 * ($1 - 1) + 22)); }
 
 start_xvfb 1024x768
 start_tanrok --random "$random" --data-dir "$WORK/data"
-shot "$WORK/before.png"
 teal="0 128 128"
-for cell in "$c1 $r1" "$c2 $r2"; do
-    read -r c r <<<"$cell"
-    [[ $(pixel "$WORK/before.png" "$(centre_x "$c")" "$(centre_y "$r")") != "$teal" ]] ||
-        { echo "no tile at $c,$r before the presses" >&2; exit 1; }
-done
+# tiles_shown CELL... and tiles_gone CELL...: whether the middle of every named cell
+# shows a tile, or the background, in the last shot.
+tiles_shown() {
+    local c r
+    for cell in "$@"; do
+        read -r c r <<<"$cell"
+        [[ $(pixel "$WORK/$shot_name" "$(centre_x "$c")" "$(centre_y "$r")") != "$teal" ]] || return 1
+    done
+}
+tiles_gone() {
+    local c r
+    for cell in "$@"; do
+        read -r c r <<<"$cell"
+        [[ $(pixel "$WORK/$shot_name" "$(centre_x "$c")" "$(centre_y "$r")") == "$teal" ]] || return 1
+    done
+}
+# Waits, a busy machine being slow, until a shot passes the check: until CHECK CELL...
+until_shot() {
+    local check=$1
+    shift
+    for _ in $(seq 1 40); do
+        shot "$WORK/$shot_name"
+        "$check" "$@" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+shot_name=before.png
+until_shot tiles_shown "$c1 $r1" "$c2 $r2" || { echo "no tiles at $c1,$r1 and $c2,$r2 before the presses" >&2; exit 1; }
 press "$(centre_x "$c1")" "$(centre_y "$r1")"
 press "$(centre_x "$c2")" "$(centre_y "$r2")"
-sleep 0.5
-shot "$WORK/after.png"
-for cell in "$c1 $r1" "$c2 $r2"; do
-    read -r c r <<<"$cell"
-    got=$(pixel "$WORK/after.png" "$(centre_x "$c")" "$(centre_y "$r")")
-    [[ $got == "$teal" ]] || { echo "tile at $c,$r still shows ($got) after the presses" >&2; exit 1; }
-done
+shot_name=after.png
+until_shot tiles_gone "$c1 $r1" "$c2 $r2" || { echo "the tiles at $c1,$r1 and $c2,$r2 are still shown" >&2; exit 1; }
 
 # The close box sits at the right end of the command bar.
 press 787 13
 status=0
-for _ in $(seq 1 50); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 100); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$tanrok_pid" 2>/dev/null; then echo "tanrok did not end after the close box" >&2; exit 1; fi
 wait "$tanrok_pid" || status=$?
 tanrok_pid=""

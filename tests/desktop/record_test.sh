@@ -22,17 +22,21 @@ PY
 start_xvfb 1024x768
 start_tanrok --random "$random" --data-dir "$WORK/data"
 while read -r _ x y; do press "$x" "$y"; done <"$WORK/clicks"
-sleep 1
+# The cleared board's cue and pause come first; then the dialog takes the keys.
+sleep 2
 xdotool type --delay 50 "Mei"
 xdotool key Return
-sleep 0.5
-shot "$WORK/table.png"
 # The table box stands in the middle of the screen, light grey like every box.
+for _ in $(seq 1 40); do
+    shot "$WORK/table.png"
+    [[ $(pixel "$WORK/table.png" 450 340) == "192 192 192" ]] && break
+    sleep 0.25
+done
 [[ $(pixel "$WORK/table.png" 450 340) == "192 192 192" ]] || { echo "no table box" >&2; exit 1; }
 xdotool key Return
 sleep 0.3
 press 787 13
-for _ in $(seq 1 50); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 100); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
 status=0
 wait "$tanrok_pid" || status=$?
 tanrok_pid=""
