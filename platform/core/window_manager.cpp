@@ -141,6 +141,27 @@ void lose_focus_inside(int index) {
 
 void destroy_tree(int index);
 
+void expose_in(int index, const RECT& area) {
+    const Window& w = at(index);
+    if (!(w.style & WS_VISIBLE)) return;
+    const RECT own = window_screen_rect(handle_of(index));
+    const RECT hit{std::max(own.left, area.left), std::max(own.top, area.top), std::min(own.right, area.right),
+                   std::min(own.bottom, area.bottom)};
+    if (hit.left >= hit.right || hit.top >= hit.bottom) return;
+    const RECT local{hit.left - own.left, hit.top - own.top, hit.right - own.left, hit.bottom - own.top};
+    InvalidateRect(handle_of(index), &local, TRUE);
+    for (int c = w.first_child; c != kNone; c = at(c).next_sibling) expose_in(c, hit);
+}
+
+// A top-level window that disappears uncovers what lay beneath it: as on the device,
+// each visible window below gets the uncovered area as a repaint with erase, although
+// here every window kept its pixels.
+void expose_beneath(int index) {
+    if (at(index).parent != kRoot || !(at(index).style & WS_VISIBLE)) return;
+    const RECT area = window_screen_rect(handle_of(index));
+    for (int i = at(kRoot).first_child; i != kNone && i != index; i = at(i).next_sibling) expose_in(i, area);
+}
+
 void send_destroy(int index) {
     HWND handle = handle_of(index);
     at(index).destroying = true;
@@ -184,6 +205,7 @@ void destroy_tree(int index) {
     }
     if (!at(index).used) return;
     const int owner = at(index).owner;
+    expose_beneath(index);
     if (at(index).style & WS_VISIBLE) s.screen_dirty = true;
     at(index).style &= ~static_cast<DWORD>(WS_VISIBLE);
     lose_focus_inside(index);
@@ -614,6 +636,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     const bool was_visible = (w.style & WS_VISIBLE) != 0;
     if (command == SW_HIDE) {
         if (was_visible) {
+            expose_beneath(index);
             note_changed(index);
             w.style &= ~static_cast<DWORD>(WS_VISIBLE);
             lose_focus_inside(index);

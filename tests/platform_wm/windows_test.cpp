@@ -294,3 +294,89 @@ TEST_F(WmTest, MainWindowGivesTheHostItsClassIconAndTitle) {
 
 }  // namespace
 }  // namespace tanrok::platform::testing
+
+namespace tanrok::platform::testing {
+namespace {
+
+// A box disappears from over the main window (0,0)-(320,240), which has a command
+// bar child at (0,0)-(320,26); another pop-up stays above the box.
+struct ExposeCase {
+    const char* name;
+    bool destroy;       // else hidden
+    RECT box;           // on the screen
+    bool main_painted;  // and with which area
+    RECT main_area;
+    bool bar_painted;
+    RECT bar_area;
+};
+
+class ExposeTest : public WmTest, public ::testing::WithParamInterface<ExposeCase> {};
+
+TEST_P(ExposeTest, WhatAClosingPopupCoveredIsRepaintedWithErase) {
+    const ExposeCase c = GetParam();
+    HWND main = make_window(WS_VISIBLE);
+    HWND bar = make_window(WS_CHILD | WS_VISIBLE, 0, 0, 320, 26, main);
+    HWND box = make_window(WS_POPUP | WS_VISIBLE, c.box.left, c.box.top, c.box.right - c.box.left,
+                           c.box.bottom - c.box.top, main);
+    HWND above = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, main);
+    pump();
+    log_storage_.clear();
+    RECT painted_main{}, painted_bar{};
+    static RECT* s_main;
+    static RECT* s_bar;
+    static HWND s_main_window, s_bar_window;
+    s_main = &painted_main;
+    s_bar = &painted_bar;
+    s_main_window = main;
+    s_bar_window = bar;
+    answer_ = [](HWND w, UINT m, WPARAM, LPARAM) -> LRESULT {
+        if (m != WM_PAINT || (w != s_main_window && w != s_bar_window)) return 0x7EADBEEF;
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        *(w == s_main_window ? s_main : s_bar) = ps.rcPaint;
+        EndPaint(w, &ps);
+        return 0;
+    };
+    if (c.destroy) DestroyWindow(box);
+    else ShowWindow(box, SW_HIDE);
+    pump();
+    EXPECT_EQ(count_of(main, WM_PAINT), c.main_painted ? 1 : 0);
+    EXPECT_EQ(count_of(main, WM_ERASEBKGND), c.main_painted ? 1 : 0);
+    EXPECT_EQ(count_of(bar, WM_PAINT), c.bar_painted ? 1 : 0);
+    EXPECT_EQ(count_of(above, WM_PAINT), 0);
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (c.main_painted) {
+        EXPECT_TRUE(same(painted_main, c.main_area));
+    }
+    if (c.bar_painted) {
+        EXPECT_TRUE(same(painted_bar, c.bar_area));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ExposeTest,
+    ::testing::Values(
+        ExposeCase{"destroyed_in_the_middle", true, {50, 50, 110, 90}, true, {50, 50, 110, 90}, false, {}},
+        ExposeCase{"hidden_in_the_middle", false, {50, 50, 110, 90}, true, {50, 50, 110, 90}, false, {}},
+        ExposeCase{"menu_under_the_bar", true, {4, 20, 104, 120}, true, {4, 20, 104, 120}, true, {4, 20, 104, 26}},
+        ExposeCase{"past_the_screen_edge", false, {300, 200, 400, 300}, true, {300, 200, 320, 240}, false, {}}),
+    [](const ::testing::TestParamInfo<ExposeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WmTest, HiddenWindowsAndWindowsAboveGetNoExposure) {
+    HWND main = make_window(WS_VISIBLE);
+    HWND box = make_window(WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, main);
+    HWND hidden_box = make_window(WS_POPUP, 10, 10, 50, 50, main);
+    pump();
+    ShowWindow(main, SW_HIDE);  // the main window itself is the lowest: nothing below
+    pump();
+    log_storage_.clear();
+    DestroyWindow(hidden_box);  // was never seen: uncovers nothing
+    pump();
+    EXPECT_EQ(count_of(box, WM_PAINT), 0);
+    EXPECT_EQ(count_of(main, WM_PAINT), 0);
+}
+
+}  // namespace
+}  // namespace tanrok::platform::testing
