@@ -450,13 +450,17 @@ TEST(Quit, YesEndsTheRunAndWritesTheSettingsInForce) {
 // ---- When a cleared board goes through the record check -------------------------------
 
 // After a first record (57 s, "A"), the steps between run, and the board then on
-// the screen is cleared in 30 s: a record if the check is armed.
+// the screen is cleared in 30 s: a record if the check is armed. A level or music
+// choice that changes nothing deals nothing either, so the board stays cleared:
+// the repaint of what the closing menu covered runs the check at once, and the
+// same 57 s enters the table again (as "C") before the later board is played.
 struct ArmingCase {
     const char* name;
     int32_t levelWord;
     int32_t musicWord;
     std::vector<std::pair<int, const char*>> between;  // command and answer ("" for none)
     bool checked;
+    bool rechecked_at_once = false;
 };
 void PrintTo(const ArmingCase& c, std::ostream* out) { *out << c.name; }
 
@@ -465,8 +469,8 @@ const ArmingCase kArming[] = {
     {"gravity_twice", EASY, MUSIC_OFF, {{40006, ""}, {40006, ""}}, false},
     {"new_yes_arms", EASY, MUSIC_OFF, {{40005, "yes"}}, true},
     {"new_no_leaves_it", EASY, MUSIC_OFF, {{40005, "no"}, {40006, ""}}, false},
-    {"same_level_arms", EASY, MUSIC_OFF, {{40011, ""}, {40006, ""}}, true},
-    {"same_music_arms", NORMAL, MUSIC_OFF, {{40014, ""}, {40006, ""}}, true},
+    {"same_level_arms", EASY, MUSIC_OFF, {{40011, ""}, {40006, ""}}, false, true},
+    {"same_music_arms", NORMAL, MUSIC_OFF, {{40014, ""}, {40006, ""}}, false, true},
     {"other_level_arms", EASY, MUSIC_OFF, {{40012, ""}}, true},
     {"other_music_arms", EASY, MUSIC_OFF, {{40013, ""}}, true},
     {"high_score_about_undo_hint_leave_it", EASY, MUSIC_OFF,
@@ -490,6 +494,9 @@ TEST_P(Arming, DecidesWhetherTheNextClearedBoardIsChecked) {
         choose(script, Access::Mnemonic, id);
         if (*answer != 0) {
             script.answer(answer);
+        }
+        if (c.rechecked_at_once && (id == level || id == c.musicWord)) {
+            script.type("C").answer("ok").answer("ok");
         }
         // Which commands deal: Gravity always, New after Yes, a level or music
         // choice only when it changes the setting.
@@ -516,13 +523,20 @@ TEST_P(Arming, DecidesWhetherTheNextClearedBoardIsChecked) {
     const ScriptRun run = run_script(data, deals.source(), script);
     ASSERT_EQ(run.status, 0) << run.dump();
     EXPECT_EQ(state_of(run, "tilesLeft", 1), "0") << run.dump();
-    EXPECT_EQ(run.starting("dialog ").size(), c.checked ? 2u : 1u) << run.dump();
+    const std::size_t records = 1u + (c.rechecked_at_once ? 1u : 0u) + (c.checked ? 1u : 0u);
+    EXPECT_EQ(run.starting("dialog ").size(), records) << run.dump();
     // The tables of the records, and one more for each High Score command.
     std::size_t commanded = 0;
     for (const auto& step : c.between) {
         commanded += step.first == 40009 ? 1 : 0;
     }
-    EXPECT_EQ(run.starting("box High Score").size(), (c.checked ? 2u : 1u) + commanded) << run.dump();
+    const std::vector<std::string> tables = run.starting("box High Score");
+    EXPECT_EQ(tables.size(), records + commanded) << run.dump();
+    if (c.rechecked_at_once && tables.size() >= 2) {
+        // The same time again, behind the first record's equal one.
+        const char* second = c.levelWord == EASY ? " Easy 2:   57 : C" : " Normal 2:   57 : C";
+        EXPECT_NE(tables[1].find(second), std::string::npos) << tables[1];
+    }
     EXPECT_TRUE(run.starting("box Congratulations").empty()) << run.dump();
 }
 
