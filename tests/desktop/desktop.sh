@@ -39,11 +39,18 @@ start_tanrok() {
         "$TANROK" "$@" >"$WORK/tanrok.out" 2>"$WORK/tanrok.err" &
     tanrok_pid=$!
     local wid=""
-    for _ in $(seq 1 100); do
+    # Generous: under a fully loaded machine the window can take seconds to map.
+    for _ in $(seq 1 300); do
         wid=$(xdotool search --name "Tanrok for CE" 2>/dev/null | head -1) && [[ -n $wid ]] && break
+        kill -0 "$tanrok_pid" 2>/dev/null || break
         sleep 0.1
     done
-    [[ -n $wid ]] || { echo "no tanrok window" >&2; return 1; }
+    if [[ -z $wid ]]; then
+        echo "no tanrok window" >&2
+        kill -0 "$tanrok_pid" 2>/dev/null || { wait "$tanrok_pid"; echo "tanrok ended with status $?" >&2; }
+        cat "$WORK/tanrok.err" >&2
+        return 1
+    fi
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     win_x=$X

@@ -244,9 +244,12 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
             first_y = g_click_y;
             // Resized to 500x400 the image stays at scale 2, letterboxed 50 pixels in
             // from each side: window pixel (111, 71) is screen pixel (30, 10).
+            // The host sees the new size only once SDL has delivered the resize, which
+            // on a loaded machine can take a while: press until a press lands on the
+            // letterboxed image (a host that never letterboxes fails below).
             run_command(env + "xdotool windowsize " + window + " 500 400");
             std::this_thread::sleep_for(300ms);
-            for (int attempt = 0; attempt < 50 && g_clicks < 2; ++attempt) {
+            for (int attempt = 0; attempt < 50 && (g_clicks < 2 || g_click_x != 30 || g_click_y != 10); ++attempt) {
                 run_command(env + "xdotool mousemove --window " + window + " 111 71 click 1");
                 std::this_thread::sleep_for(100ms);
             }
