@@ -191,10 +191,21 @@ std::string run_command(const std::string& command) {
     return out;
 }
 
-// What the desktop's close box does: a WM_DELETE_WINDOW client message.
+// X errors of the test's own connection are noted, not fatal: a window that SDL
+// replaced between the search and the send is simply looked up again.
+std::atomic<bool> g_x_error{false};
+int note_x_error(Display*, XErrorEvent*) {
+    g_x_error = true;
+    return 0;
+}
+
+// What the desktop's close box does: a WM_DELETE_WINDOW client message. False
+// when it could not be delivered to that window.
 bool send_close_request(const std::string& display, unsigned long window) {
     Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr) return false;
+    XSetErrorHandler(note_x_error);
+    g_x_error = false;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -203,9 +214,9 @@ bool send_close_request(const std::string& display, unsigned long window) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     const Status sent = XSendEvent(d, window, False, NoEventMask, &event);
-    XFlush(d);
+    XSync(d, False);
     XCloseDisplay(d);
-    return sent != 0;
+    return sent != 0 && !g_x_error;
 }
 
 TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
@@ -253,7 +264,14 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
                 run_command(env + "xdotool mousemove --window " + window + " 111 71 click 1");
                 std::this_thread::sleep_for(100ms);
             }
-            if (!send_close_request(xvfb.display(), id)) failure = "cannot send the close request";
+            bool closed = send_close_request(xvfb.display(), id);
+            for (int attempt = 0; attempt < 20 && !closed; ++attempt) {
+                std::this_thread::sleep_for(100ms);
+                const std::string again =
+                    run_command(env + "timeout 5 xdotool search --name '^wm sdl test window$' 2>/dev/null");
+                closed = send_close_request(xvfb.display(), std::strtoul(again.c_str(), nullptr, 10));
+            }
+            if (!closed) failure = "cannot send the close request";
         }
         for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(50ms);
         if (!done) {
