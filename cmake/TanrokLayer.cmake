@@ -13,9 +13,11 @@ function(tanrok_layer name)
   endif()
 endfunction()
 
-# tanrok_gtest(NAME DIR <dir> DEPS ...): one test program of every *_test.cpp in DIR.
+# tanrok_gtest(NAME DIR <dir> DEPS ... [SERIAL]): one test program of every
+# *_test.cpp in DIR. SERIAL runs its tests alone, for tests that drive a real X
+# server and whose timing a fully loaded machine would disturb.
 function(tanrok_gtest name)
-  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "DIR" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
   if(NOT srcs)
     return()
@@ -27,7 +29,11 @@ function(tanrok_gtest name)
   include(GoogleTest)
   # One variable per property: a list in ENVIRONMENT would be split into
   # separate property arguments on its way through the discovery script.
+  set(serial)
+  if(T_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES
     ENVIRONMENT "TANROK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    ENVIRONMENT_MODIFICATION "TANROK_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
+    ENVIRONMENT_MODIFICATION "TANROK_BINARY_DIR=set:${CMAKE_BINARY_DIR}" ${serial})
 endfunction()
