@@ -179,7 +179,6 @@ public:
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
-        frame_.assign(static_cast<std::size_t>(screen_.width) * static_cast<std::size_t>(screen_.height), 0u);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = SdlAudio::open();
         SDL_StartTextInput();
         start_ = SDL_GetTicks64();
@@ -189,8 +188,9 @@ public:
     Size screen_size() const override { return screen_; }
 
     void present(const uint32_t* pixels) override {
-        std::memcpy(frame_.data(), pixels, frame_.size() * sizeof(uint32_t));
-        SDL_UpdateTexture(texture_, nullptr, frame_.data(), screen_.width * 4);
+        // The texture keeps the image for later redraws (a resize, an expose), so
+        // the screen image goes straight into it without a copy of our own.
+        SDL_UpdateTexture(texture_, nullptr, pixels, screen_.width * 4);
         render();
     }
 
@@ -326,7 +326,6 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::vector<uint32_t> frame_;
     std::vector<uint32_t> icon_;
     SdlAudio* audio_ = nullptr;
     FontRenderer fonts_;
