@@ -282,32 +282,32 @@ void register_dialog_class() {
     RegisterClassW(&wc);
 }
 
-INT_PTR run_dialog(const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR run_dialog(const DialogSpec& layout, HWND owner, DLGPROC proc, LPARAM param) {
     ensure_installed();
     if (g_open_count == kMaxOpen) return -1;
     close_open_menus();
     DialogState d;
     d.proc = proc;
     d.param = param;
-    d.font = spec.font;
+    d.font = layout.font;
     if (has_host()) d.caption_font = UiFont(current_host(), "Tahoma", 12, true);
-    d.frame = dialog_frame(spec.style);
-    d.close_enabled = spec.close_enabled;
+    d.frame = dialog_frame(layout.style);
+    d.close_enabled = layout.close_enabled;
 
-    const int width = spec.client_width + 2 * d.frame.border;
-    const int height = spec.client_height + 2 * d.frame.border + d.frame.caption;
+    const int width = layout.client_width + 2 * d.frame.border;
+    const int height = layout.client_height + 2 * d.frame.border + d.frame.caption;
     const int screen_w = GetSystemMetrics(SM_CXSCREEN);
     const int screen_h = GetSystemMetrics(SM_CYSCREEN);
     // A dialog placed by its template is only pulled back onto the screen.
-    Rect place = spec.centre ? centre_on(owner_rect(owner), width, height, screen_w, screen_h)
-                             : centre_on({static_cast<int>(spec.position.x), static_cast<int>(spec.position.y),
-                                          static_cast<int>(spec.position.x) + width,
-                                          static_cast<int>(spec.position.y) + height},
+    Rect place = layout.centre ? centre_on(owner_rect(owner), width, height, screen_w, screen_h)
+                             : centre_on({static_cast<int>(layout.position.x), static_cast<int>(layout.position.y),
+                                          static_cast<int>(layout.position.x) + width,
+                                          static_cast<int>(layout.position.y) + height},
                                          width, height, screen_w, screen_h);
     HWND top_owner = owner != nullptr && IsWindow(owner) ? top_level_of(owner) : nullptr;
-    const DWORD style = (spec.style & ~static_cast<DWORD>(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
-    HWND dialog = CreateWindowExW(0, kDialogClass, spec.title.c_str(), style, place.left, place.top, width, height,
-                                  top_owner, nullptr, spec.instance, &d);
+    const DWORD style = (layout.style & ~static_cast<DWORD>(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+    HWND dialog = CreateWindowExW(0, kDialogClass, layout.title.c_str(), style, place.left, place.top, width, height,
+                                  top_owner, nullptr, layout.instance, &d);
     if (dialog == nullptr) return -1;
     // Leaves the stack and destroys the window on every way out, an exception
     // thrown by a host through the modal loop included; declared after the
@@ -331,13 +331,13 @@ INT_PTR run_dialog(const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM para
 
     bool default_seen = false;
     ControlInit init{&d.font};
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlSpec& c : layout.controls) {
         const char16_t* cls = class_name_of(c.control_class);
         if (cls == nullptr) continue;
         const DWORD control_style = (c.style & ~static_cast<DWORD>(WS_POPUP)) | WS_CHILD;
         CreateWindowExW(0, cls, c.text.c_str(), control_style, d.frame.border + c.rect.left,
                         d.frame.border + d.frame.caption + c.rect.top, c.rect.width(), c.rect.height(), dialog,
-                        reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), spec.instance, &init);
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), layout.instance, &init);
         if (!default_seen && c.control_class == ControlClass::Button &&
             (c.style & kButtonTypeMask) == BS_DEFPUSHBUTTON) {
             d.default_id = c.id;
@@ -357,24 +357,24 @@ INT_PTR run_dialog(const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM para
 }
 
 DialogSpec dialog_spec_from_template(const DialogTemplate& t, HWND owner) {
-    DialogSpec spec;
-    spec.title = t.title;
-    spec.style = t.style;
+    DialogSpec layout;
+    layout.title = t.title;
+    layout.style = t.style;
     if (has_host()) {
-        spec.font = t.has_font ? UiFont(current_host(), to_utf8(t.face), points_to_pixels(t.point_size), t.weight >= 700)
+        layout.font = t.has_font ? UiFont(current_host(), to_utf8(t.face), points_to_pixels(t.point_size), t.weight >= 700)
                                : ui_font(current_host());
     }
-    const BaseUnits units = base_units_of(spec.font);
+    const BaseUnits units = base_units_of(layout.font);
     const Rect size = dialog_units_to_pixels(units, 0, 0, t.cx, t.cy);
-    spec.client_width = size.width();
-    spec.client_height = size.height();
-    spec.centre = (t.style & DS_CENTER) != 0;
-    if (!spec.centre) {
+    layout.client_width = size.width();
+    layout.client_height = size.height();
+    layout.centre = (t.style & DS_CENTER) != 0;
+    if (!layout.centre) {
         // Without DS_CENTER the template's position counts from the owner's client area.
         Rect at = dialog_units_to_pixels(units, t.x, t.y, 0, 0);
         POINT origin{0, 0};
         if (owner != nullptr && IsWindow(owner)) origin = client_to_screen(owner, origin);
-        spec.position = POINT{origin.x + at.left, origin.y + at.top};
+        layout.position = POINT{origin.x + at.left, origin.y + at.top};
     }
     for (const DialogItem& item : t.items) {
         ControlSpec c;
@@ -383,9 +383,9 @@ DialogSpec dialog_spec_from_template(const DialogTemplate& t, HWND owner) {
         c.id = item.id;
         c.style = item.style;
         c.rect = dialog_units_to_pixels(units, item.x, item.y, item.cx, item.cy);
-        spec.controls.push_back(std::move(c));
+        layout.controls.push_back(std::move(c));
     }
-    return spec;
+    return layout;
 }
 
 HWND topmost_dialog() { return g_open_count > 0 ? g_open[g_open_count - 1] : nullptr; }
@@ -431,10 +431,10 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialo
     }
     auto parsed = ui::parse_dialog_template(std::span<const uint8_t>(bytes, size));
     if (!parsed) return -1;
-    ui::DialogSpec spec = ui::dialog_spec_from_template(*parsed, owner);
-    spec.instance = instance;
-    if (Observer* o = observer()) o->on_dialog(spec.title);
-    return ui::run_dialog(spec, owner, proc, param);
+    ui::DialogSpec layout = ui::dialog_spec_from_template(*parsed, owner);
+    layout.instance = instance;
+    if (Observer* o = observer()) o->on_dialog(layout.title);
+    return ui::run_dialog(layout, owner, proc, param);
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {

@@ -44,7 +44,7 @@ DialogFrame dialog_frame(DWORD style);
 
 // Builds the dialog, sends WM_INITDIALOG, runs the modal loop until EndDialog
 // and returns the result given to EndDialog (0 when the loop ended otherwise).
-INT_PTR run_dialog(const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM param);
+INT_PTR run_dialog(const DialogSpec& layout, HWND owner, DLGPROC proc, LPARAM param);
 
 // A template in dialog units laid out in pixels with its own font.
 DialogSpec dialog_spec_from_template(const DialogTemplate& t, HWND owner);

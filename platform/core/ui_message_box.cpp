@@ -68,12 +68,12 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
             break;
     }
 
-    DialogSpec spec;
-    spec.title.assign(title);
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    spec.centre = true;
-    spec.close_enabled = (type & kTypeMask) != MB_YESNO;
-    if (has_host()) spec.font = ui_font(current_host());
+    DialogSpec layout;
+    layout.title.assign(title);
+    layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    layout.centre = true;
+    layout.close_enabled = (type & kTypeMask) != MB_YESNO;
+    if (has_host()) layout.font = ui_font(current_host());
 
     int text_width = 0;
     int lines = 1;
@@ -81,19 +81,19 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         std::size_t end = body.find(u'\n', from);
         std::u16string_view line = body.substr(from, end == std::u16string_view::npos ? end : end - from);
         if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-        text_width = std::max(text_width, spec.font.measure(line));
+        text_width = std::max(text_width, layout.font.measure(line));
         if (end == std::u16string_view::npos) break;
         from = end + 1;
         ++lines;
     }
-    const int text_height = lines * spec.font.height();
+    const int text_height = lines * layout.font.height();
 
     int button_width = kButtonMinWidth;
-    for (int i = 0; i < count; ++i) button_width = std::max(button_width, measure_label(spec.font, buttons[i].label) + 16);
+    for (int i = 0; i < count; ++i) button_width = std::max(button_width, measure_label(layout.font, buttons[i].label) + 16);
     const int row_width = count * button_width + (count - 1) * kButtonGap;
-    const int title_room = measure_label(spec.font, spec.title) + 48;  // the title and the close box
-    spec.client_width = std::max({text_width, row_width, title_room}) + 2 * kMargin;
-    spec.client_height = kMargin + text_height + kMargin + kButtonHeight + kMargin;
+    const int title_room = measure_label(layout.font, layout.title) + 48;  // the title and the close box
+    layout.client_width = std::max({text_width, row_width, title_room}) + 2 * kMargin;
+    layout.client_height = kMargin + text_height + kMargin + kButtonHeight + kMargin;
 
     ControlSpec label;
     label.control_class = ControlClass::Static;
@@ -101,9 +101,9 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     label.id = -1;
     label.style = WS_CHILD | WS_VISIBLE | SS_LEFT;
     label.rect = {kMargin, kMargin, kMargin + text_width, kMargin + text_height};
-    spec.controls.push_back(std::move(label));
+    layout.controls.push_back(std::move(label));
 
-    int x = (spec.client_width - row_width) / 2;
+    int x = (layout.client_width - row_width) / 2;
     const int y = kMargin + text_height + kMargin;
     for (int i = 0; i < count; ++i) {
         ControlSpec b;
@@ -112,9 +112,9 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         b.id = buttons[i].id;
         b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         b.rect = {x, y, x + button_width, y + kButtonHeight};
-        spec.controls.push_back(std::move(b));
+        layout.controls.push_back(std::move(b));
         x += button_width + kButtonGap;
     }
-    const INT_PTR result = run_dialog(spec, owner, box_proc, 0);
+    const INT_PTR result = run_dialog(layout, owner, box_proc, 0);
     return result > 0 ? static_cast<int>(result) : 0;
 }
