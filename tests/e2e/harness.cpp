@@ -11,6 +11,7 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/program_state.h"
 
 #include <commctrl.h>
 #include "game/game.h"
@@ -56,24 +57,6 @@ POINT cell_centre(int column, int row) {
 }
 
 namespace {
-
-void reset_program_state() {
-    g_game = nullptr;
-    g_playOrigin = RECT{};
-    g_panelBitmap = nullptr;
-    g_tileBitmap = nullptr;
-    g_backBuffer = nullptr;
-    g_difficultySetting = 0;
-    g_bgmSetting = 0;
-    g_clearCuePlayed = 0;
-    g_instance = nullptr;
-    g_mainWindow = nullptr;
-    g_commandBar = nullptr;
-    for (WCHAR& unit : g_playerName) {
-        unit = 0;
-    }
-    g_scoreCheckArmed = 1;
-}
 
 // What the end of the process would release after Quit.
 void release_leftovers() {
@@ -138,7 +121,7 @@ std::string pairs(int n) {
 }
 
 RunResult ProgramTest::run(const std::string& script, const RunOptions& options) {
-    reset_program_state();
+    reset_program_globals();
     removals_.clear();
     next_removal_ = 0;
 

@@ -19,6 +19,7 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/program_state.h"
 #include "game/game.h"
 #include "platform/core/internal.h"
 #include "platform/core/window_manager.h"
@@ -345,22 +346,6 @@ private:
     uint64_t life_steps_ = 0;
 };
 
-// The program's globals as a new process has them.
-void fresh_globals() {
-    g_game = nullptr;
-    g_playOrigin = RECT{0, 0, 0, 0};
-    g_panelBitmap = nullptr;
-    g_tileBitmap = nullptr;
-    g_backBuffer = nullptr;
-    g_difficultySetting = 0;
-    g_bgmSetting = 0;
-    g_clearCuePlayed = 0;
-    g_instance = nullptr;
-    g_mainWindow = nullptr;
-    g_commandBar = nullptr;
-    std::memset(g_playerName, 0, sizeof g_playerName);
-    g_scoreCheckArmed = 1;
-}
 
 std::string random_list(uint64_t seed) {
     std::mt19937 random(static_cast<uint32_t>(seed * 2654435761u + 1));
@@ -411,7 +396,7 @@ int main(int argc, char** argv) {
     uint64_t virtual_ms = 0;
     while (!driver.done() && !driver.failed()) {
         platform::reset_window_manager();
-        fresh_globals();
+        tanrok::reset_program_globals();
         HeadlessHost host;
         host.set_idle_handler([&driver](HeadlessHost& h, uint64_t deadline) { driver.on_idle(h, deadline); });
         platform::attach_host(&host);
