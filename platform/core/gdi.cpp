@@ -1,12 +1,14 @@
 // Device contexts, bitmaps, brushes and block transfers in the one 32-bit screen
 // format. Every object lives in a fixed pool, so getting a context, selecting,
 // transferring and deleting never touch the heap; a deleted bitmap keeps its pixel
-// storage for the next bitmap of that size or smaller.
+// storage for the next bitmap of that size or smaller, and a bitmap too large for
+// any kept storage replaces the largest, so what the pool keeps stays bounded.
 #include "platform/core/gdi.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/dib.h"
 #include "platform/core/handles.h"
@@ -115,26 +117,46 @@ void free_dc(Dc& dc) {
     dc.generation = (dc.generation + 1) & ((1u << kHandleGenerationBits) - 1);
 }
 
-// A free bitmap slot: the one whose kept storage holds `pixels` most tightly, so
-// a small bitmap does not take the storage a back buffer of the same size as the
-// last one will want; else the free slot with the least storage.
-int free_bitmap_slot(std::size_t pixels) {
+// The free slot for a bitmap of `pixels` pixels, with storage for them: the slot
+// whose kept storage holds them most tightly, so a small bitmap does not take the
+// storage a back buffer of the same size as the last one will want. When none holds
+// enough, the free slot with the most storage gives it up for a new block, and a
+// slot that never had storage is taken only when no free slot keeps any. So the
+// slots holding storage are never more than the most bitmaps alive at once, and a
+// program started again takes back what its last run left instead of adding to it.
+int claim_storage(std::size_t pixels) {
     auto& pool = bitmaps();
     int fit = kNoSlot;
-    int least = kNoSlot;
+    int most = kNoSlot;
+    int empty = kNoSlot;
     for (uint32_t i = 1; i < kBitmapSlots; ++i) {
         if (pool[i].live) {
             continue;
         }
         const std::size_t capacity = pool[i].surface.pixels.capacity();
+        if (capacity == 0) {
+            if (empty == kNoSlot) {
+                empty = static_cast<int>(i);
+            }
+            continue;
+        }
         if (capacity >= pixels && (fit == kNoSlot || capacity < pool[fit].surface.pixels.capacity())) {
             fit = static_cast<int>(i);
         }
-        if (least == kNoSlot || capacity < pool[least].surface.pixels.capacity()) {
-            least = static_cast<int>(i);
+        if (most == kNoSlot || capacity > pool[most].surface.pixels.capacity()) {
+            most = static_cast<int>(i);
         }
     }
-    return fit != kNoSlot ? fit : least;
+    if (fit != kNoSlot) {
+        return fit;
+    }
+    const int slot = most != kNoSlot ? most : empty;
+    if (slot != kNoSlot) {
+        std::vector<uint32_t>& storage = pool[slot].surface.pixels;
+        std::vector<uint32_t>().swap(storage);  // the old block goes before the new one comes
+        storage.reserve(pixels);
+    }
+    return slot;
 }
 
 HBITMAP claim_bitmap(int slot) {
@@ -247,11 +269,16 @@ HBITMAP create_bitmap(Surface&& image) {
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         return nullptr;
     }
-    const int slot = free_bitmap_slot(0);
+    const int slot = claim_storage(image.pixels.size());
     if (slot == kNoSlot) {
         return nullptr;
     }
-    bitmaps()[slot].surface = std::move(image);
+    // Copied into the slot's storage rather than moved in, so the slot keeps one
+    // block whatever made the bitmap.
+    Surface& s = bitmaps()[slot].surface;
+    s.width = image.width;
+    s.height = image.height;
+    s.pixels.assign(image.pixels.begin(), image.pixels.end());
     return claim_bitmap(slot);
 }
 
@@ -261,6 +288,17 @@ HBITMAP load_bitmap_file(std::span<const uint8_t> file) {
         return nullptr;
     }
     return create_bitmap(std::move(image));
+}
+
+BitmapPoolUsage bitmap_pool_usage() {
+    BitmapPoolUsage usage;
+    const auto& pool = bitmaps();
+    for (uint32_t i = 1; i < kBitmapSlots; ++i) {
+        usage.live += pool[i].live ? 1 : 0;
+        usage.holding += pool[i].surface.pixels.capacity() != 0 ? 1 : 0;
+        usage.bytes += pool[i].surface.pixels.capacity() * sizeof(uint32_t);
+    }
+    return usage;
 }
 
 HICON create_icon(Surface&& argb) {
@@ -318,7 +356,7 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
         return nullptr;
     }
     const std::size_t pixels = static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy);
-    const int slot = free_bitmap_slot(pixels);
+    const int slot = claim_storage(pixels);
     if (slot == kNoSlot) {
         return nullptr;
     }

@@ -3,6 +3,7 @@
 // of them (the pixels a context draws into, bitmaps made from decoded images).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -37,6 +38,15 @@ Surface* bitmap_surface(HBITMAP bitmap);
 HBITMAP create_bitmap(Surface&& image);
 // A bitmap decoded from a BMP file's bytes; null for a damaged file.
 HBITMAP load_bitmap_file(std::span<const uint8_t> file);
+
+// What the bitmap pool holds besides the stock bitmap: the bitmaps alive, the slots
+// holding pixel storage (live or kept for reuse) and the bytes of that storage.
+struct BitmapPoolUsage {
+    int live = 0;
+    int holding = 0;
+    std::size_t bytes = 0;
+};
+BitmapPoolUsage bitmap_pool_usage();
 
 // An icon holding 0xAARRGGBB pixels (moved in); its pixels; null/nullptr otherwise.
 HICON create_icon(Surface&& argb);

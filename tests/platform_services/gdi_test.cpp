@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 #include <vector>
 
 #include "platform/core/gdi.h"
@@ -301,6 +303,121 @@ TEST(DevicePools, ASteadyStatePaintAllocatesNothing) {
     DeleteObject(sheet);
     DeleteObject(back);
     DeleteDC(screen);
+}
+
+// The bitmaps one run of a program makes, as the next run makes them again: made
+// from a decoded image (loaded sheets) or blank (back buffers), many slots' worth.
+struct PoolBitmap {
+    int width, height;
+    bool image;
+};
+const PoolBitmap kRunBitmaps[] = {
+    {800, 600, false}, {560, 430, true}, {400, 300, true}, {120, 90, false}, {64, 64, true},
+    {33, 17, false},   {1, 1, true},     {7, 300, false},  {300, 7, true},   {800, 600, false},
+    {48, 48, true},    {48, 48, false},  {250, 2, true},   {2, 250, false},  {96, 64, true},
+    {640, 480, false}, {16, 16, true},   {16, 16, false},  {200, 150, true}, {5, 5, false},
+};
+
+uint32_t image_pattern(std::size_t i, std::size_t which) { return static_cast<uint32_t>((i * 2654435761u + which) & 0xFFFFFF); }
+
+// Makes kRunBitmaps[which] and checks it starts with the right pixels, whatever
+// the slot it got held before.
+HBITMAP make_pool_bitmap(HDC dc, std::size_t which) {
+    const PoolBitmap& b = kRunBitmaps[which];
+    HBITMAP bitmap = nullptr;
+    if (b.image) {
+        tp::Surface image;
+        image.width = b.width;
+        image.height = b.height;
+        image.pixels.resize(static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height));
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = image_pattern(i, which);
+        bitmap = tp::create_bitmap(std::move(image));
+    } else {
+        bitmap = CreateCompatibleBitmap(dc, b.width, b.height);
+    }
+    EXPECT_NE(bitmap, nullptr);
+    if (bitmap == nullptr) return nullptr;
+    tp::Surface* s = tp::bitmap_surface(bitmap);
+    EXPECT_EQ(s->width, b.width);
+    EXPECT_EQ(s->height, b.height);
+    EXPECT_EQ(s->pixels.size(), static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height));
+    bool right = true;
+    for (std::size_t i = 0; i < s->pixels.size() && right; ++i) right = s->pixels[i] == (b.image ? image_pattern(i, which) : 0u);
+    EXPECT_TRUE(right) << b.width << " x " << b.height << (b.image ? " from an image" : " blank");
+    // Dirty it, so a slot that handed its old pixels on would show.
+    std::fill(s->pixels.begin(), s->pixels.end(), 0xA5A5A5u);
+    return bitmap;
+}
+
+TEST(BitmapPool, RunsThatMakeTheSameBitmapsAgainTakeBackTheStorageTheLastRunLeft) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const tp::BitmapPoolUsage before = tp::bitmap_pool_usage();
+    std::mt19937 random(7);
+    std::size_t baseline = 0;
+    for (int run = 0; run < 12; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        // Made in a different order each run, half of them replaced midway (a new
+        // deal's back buffer), all deleted in another order at the end.
+        std::vector<std::size_t> order(std::size(kRunBitmaps));
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<std::pair<std::size_t, HBITMAP>> live;
+        for (std::size_t which : order) live.emplace_back(which, make_pool_bitmap(dc, which));
+        std::shuffle(live.begin(), live.end(), random);
+        for (std::size_t i = 0; i < live.size() / 2; ++i) {
+            EXPECT_TRUE(DeleteObject(live[i].second));
+            live[i].second = nullptr;
+        }
+        for (std::size_t i = 0; i < live.size() / 2; ++i) live[i].second = make_pool_bitmap(dc, live[i].first);
+        EXPECT_EQ(tp::bitmap_pool_usage().live, before.live + static_cast<int>(std::size(kRunBitmaps)));
+        std::shuffle(live.begin(), live.end(), random);
+        for (const auto& [which, bitmap] : live) EXPECT_TRUE(DeleteObject(bitmap));
+
+        const tp::BitmapPoolUsage after = tp::bitmap_pool_usage();
+        EXPECT_EQ(after.live, before.live);
+        if (run == 0) {
+            baseline = after.bytes;
+        } else {
+            EXPECT_EQ(after.bytes, baseline);
+        }
+    }
+    DeleteDC(dc);
+}
+
+TEST(BitmapPool, SlotsKeepingStorageAreNoMoreThanTheMostBitmapsAliveAtOnce) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const tp::BitmapPoolUsage before = tp::bitmap_pool_usage();
+    std::mt19937 random(11);
+    constexpr std::size_t kMostAlive = 6;
+    std::vector<HBITMAP> live;
+    for (int step = 0; step < 3000; ++step) {
+        if (live.size() == kMostAlive || (!live.empty() && random() % 2 == 0)) {
+            const std::size_t i = random() % live.size();
+            EXPECT_TRUE(DeleteObject(live[i]));
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            // Every size new, and mostly larger than what was kept.
+            const int w = 1 + static_cast<int>(random() % 300);
+            const int h = 1 + static_cast<int>(random() % 200);
+            HBITMAP b = nullptr;
+            if (random() % 2 == 0) {
+                b = CreateCompatibleBitmap(dc, w, h);
+            } else {
+                tp::Surface image;
+                image.width = w;
+                image.height = h;
+                image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0x123456u);
+                b = tp::create_bitmap(std::move(image));
+            }
+            ASSERT_NE(b, nullptr) << "step " << step;
+            live.push_back(b);
+        }
+        const tp::BitmapPoolUsage usage = tp::bitmap_pool_usage();
+        ASSERT_LE(usage.holding, std::max<int>(before.holding, before.live + static_cast<int>(kMostAlive)))
+            << "step " << step;
+    }
+    for (HBITMAP b : live) EXPECT_TRUE(DeleteObject(b));
+    DeleteDC(dc);
 }
 
 }  // namespace
