@@ -67,15 +67,6 @@ void release_leftovers() {
     }
 }
 
-bool connects(const int32_t* board, int c1, int r1, int c2, int r2) {
-    int32_t saved[BOARD_CELLS];
-    std::copy(g_game->board, g_game->board + BOARD_CELLS, saved);
-    std::copy(board, board + BOARD_CELLS, g_game->board);
-    const bool joined = g_game->CanConnect(c1, r1, c2, r2);
-    std::copy(saved, saved + BOARD_CELLS, g_game->board);
-    return joined;
-}
-
 }  // namespace
 
 void press(POINT client) {
@@ -153,11 +144,11 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
             }
         }
         if (step.verb == "solve") {
-            Solver solver(connects);
-            const bool found = step.rest == "dead-end" ? solver.find_dead_end(g_game->board, removals_)
-                                                       : solver.solve(g_game->board, removals_);
+            solve::SolveResult found =
+                step.rest == "dead-end" ? solve::find_dead_end(*g_game) : solve::solve(*g_game);
+            removals_ = std::move(found.removals);
             next_removal_ = 0;
-            if (!found) {
+            if (!found.solved) {
                 error = "no sequence of removals found";
                 return StepOutcome::Failed;
             }

@@ -24,11 +24,12 @@
 #include "platform/core/internal.h"
 #include "platform/core/window_manager.h"
 #include "platform/host/headless/script_runner.h"
-#include "tests/e2e/solver.h"
+#include "tools/tanrok-solve/solver.h"
 
 namespace tanrok::testing {
 
 using Bytes = std::vector<uint8_t>;
+using solve::Removal;
 
 struct RunResult {
     int status = -1;

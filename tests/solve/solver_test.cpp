@@ -118,6 +118,82 @@ TEST(Solve, FollowsTheTilesWhereGravityMovesThem) {
     }
 }
 
+// The dead-end search on deals where it finds one (on the other deals above it
+// finds none within its limit): its removals, played by the game's own press
+// handler, leave tiles that the game itself finds no move among.
+const DealCase kDeadEndDeals[] = {
+    {"count_easy", "count", IDM_OPTION_EASY, false},
+    {"count_easy_gravity", "count", IDM_OPTION_EASY, true},
+    {"count_normal", "count", IDM_OPTION_NORMAL, false},
+};
+
+class DeadEndDeal : public testing::TestWithParam<DealCase> {};
+
+TEST_P(DeadEndDeal, PressesLeaveTilesWithNoMove) {
+    const DealCase& param = GetParam();
+    ASSERT_TRUE(tanrok::platform::set_random_option(param.random));
+    Table table;
+    table.deal(param.level);
+    table.game->gravityOn = param.gravity ? 1 : 0;
+    int32_t before[BOARD_CELLS];
+    std::copy(std::begin(table.game->board), std::end(table.game->board), before);
+
+    const auto result = tanrok::solve::find_dead_end(*table.game);
+    ASSERT_TRUE(result.solved) << "after " << result.nodes << " positions";
+    EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(table.game->board)))
+        << "the search must hand the board back as it was";
+    std::string error;
+    EXPECT_TRUE(tanrok::solve::replay(*table.game, result.removals, 0, 26, error)) << error;
+    EXPECT_GT(table.game->tilesLeft, 0);
+    EXPECT_FALSE(table.game->HasAnyMove());
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, DeadEndDeal, testing::ValuesIn(kDeadEndDeals),
+                         [](const testing::TestParamInfo<DealCase>& info) { return info.param.name; });
+
+// Small boards, each search against its answer. The crossed square of the test
+// above, alone or beside a pair of 7s that always connects; a pair of 5s alone;
+// the pair of 5s with one of them selected (highlighted), which is still a 5.
+TEST(Solve, SmallBoardsClearOrStickAsTheyMust) {
+    struct Tile {
+        int32_t column, row, code;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Tile> tiles;
+        bool clears;
+        bool sticks;
+        std::size_t removals_to_stick;
+    };
+    const std::vector<Tile> crossed = {{4, 7, 3}, {5, 8, 3}, {5, 7, 9}, {4, 8, 9}};
+    std::vector<Tile> crossed_and_sevens = crossed;
+    crossed_and_sevens.push_back({10, 1, 7});
+    crossed_and_sevens.push_back({11, 1, 7});
+    const Case cases[] = {
+        {"the crossed square", crossed, false, true, 0},
+        {"the crossed square and two 7s", crossed_and_sevens, false, true, 1},
+        {"two 5s", {{1, 8, 5}, {2, 8, 5}}, true, false, 0},
+        {"two 5s, one selected", {{1, 8, 5 + HIGHLIGHT_OFFSET}, {2, 8, 5}}, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table table;
+        std::fill(std::begin(table.game->board), std::end(table.game->board), EMPTY_CELL);
+        for (const Tile& t : c.tiles) table.game->board[CellIndex(t.column, t.row)] = t.code;
+        table.game->tilesLeft = static_cast<int32_t>(c.tiles.size());
+        int32_t before[BOARD_CELLS];
+        std::copy(std::begin(table.game->board), std::end(table.game->board), before);
+
+        const auto cleared = tanrok::solve::solve(*table.game);
+        EXPECT_EQ(cleared.solved, c.clears);
+        EXPECT_EQ(cleared.removals.size(), c.clears ? c.tiles.size() / 2 : 0u);
+        const auto stuck = tanrok::solve::find_dead_end(*table.game);
+        EXPECT_EQ(stuck.solved, c.sticks);
+        EXPECT_EQ(stuck.removals.size(), c.removals_to_stick);
+        EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(table.game->board)));
+    }
+}
+
 // Every pixel named for a cell maps back to that cell by the press rule:
 // column = (x - ox - 80) div 34 + 1, row = (y - oy - 90) div 44 + 1.
 TEST(CellPixel, MapsBackToItsCellByThePressRule) {

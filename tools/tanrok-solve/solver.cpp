@@ -1,9 +1,11 @@
 // The search behind tanrok-solve. Without gravity a removal only ever empties
 // cells, so every pair that connects keeps connecting; the one real choice is how
 // the four tiles of a face are paired. Taking the last two tiles of a face is then
-// safe and the search does it without branching. With gravity tiles move, nothing
-// is safe, and the search branches on every removable pair. Positions already
-// found hopeless are remembered by a hash of the board.
+// safe and the search does it without branching: any clearing sequence, and any
+// sequence ending at a dead end, removes that pair somewhere, and removing it first
+// spoils none of the others. With gravity tiles move, nothing is safe, and the
+// search branches on every removable pair. Positions already found hopeless are
+// remembered by a hash of the board.
 #include "tools/tanrok-solve/solver.h"
 
 #include <algorithm>
@@ -34,13 +36,16 @@ struct Candidate {
     bool safe = false;
 };
 
+// What the search looks for: an empty board, or tiles left that no pair can leave.
+enum class Goal { Clear, DeadEnd };
+
 class Search {
 public:
-    Search(Game& game, uint64_t limit) : game_(game), limit_(limit) {}
+    Search(Game& game, Goal goal, uint64_t limit) : game_(game), goal_(goal), limit_(limit) {}
 
     bool run(int32_t tiles) {
         if (tiles == 0) {
-            return true;
+            return goal_ == Goal::Clear;
         }
         if (nodes_ >= limit_) {
             return false;
@@ -51,6 +56,9 @@ public:
             return false;
         }
         std::vector<Candidate> candidates = removable_pairs();
+        if (candidates.empty()) {
+            return goal_ == Goal::DeadEnd;
+        }
         // One safe removal stands for all the others: it never spoils them.
         auto safe = std::find_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.safe; });
         if (safe != candidates.end()) {
@@ -114,6 +122,7 @@ private:
     }
 
     Game& game_;
+    Goal goal_;
     uint64_t limit_;
     uint64_t nodes_ = 0;
     std::unordered_set<uint64_t> dead_;
@@ -143,14 +152,19 @@ void Table::deal(int32_t difficulty) {
     game->NewDeal();
 }
 
-SolveResult solve(Game& game, uint64_t node_limit) {
-    int32_t tiles = 0;
-    for (int32_t code : game.board) {
-        tiles += code == EMPTY_CELL ? 0 : 1;
-    }
-    Search search(game, node_limit);
+namespace {
+
+SolveResult search_board(Game& game, Goal goal, uint64_t node_limit) {
     BoardCopy saved;
     std::copy(std::begin(game.board), std::end(game.board), saved.begin());
+    int32_t tiles = 0;
+    for (int32_t& code : game.board) {
+        if (code >= HIGHLIGHT_OFFSET && code < EMPTY_CELL) {
+            code -= HIGHLIGHT_OFFSET;
+        }
+        tiles += code == EMPTY_CELL ? 0 : 1;
+    }
+    Search search(game, goal, node_limit);
     SolveResult result;
     result.solved = search.run(tiles);
     result.nodes = search.nodes();
@@ -160,6 +174,12 @@ SolveResult solve(Game& game, uint64_t node_limit) {
     std::copy(saved.begin(), saved.end(), std::begin(game.board));
     return result;
 }
+
+}  // namespace
+
+SolveResult solve(Game& game, uint64_t node_limit) { return search_board(game, Goal::Clear, node_limit); }
+
+SolveResult find_dead_end(Game& game, uint64_t node_limit) { return search_board(game, Goal::DeadEnd, node_limit); }
 
 Pixel cell_pixel(Cell cell, int32_t ox, int32_t oy) {
     // The middle of the cell, well inside its 34 x 44 pixels.

@@ -1,7 +1,8 @@
 // The board solver behind tanrok-solve and the end-to-end tests: it deals a board
 // exactly as the program does (through the one Game and the platform's Random) and
-// searches, depth first with undo, for removals that clear it. Its answers are
-// presses at screen pixels, so a script can play them into the real program.
+// searches, depth first with undo, for removals that clear it, or that leave it at
+// a dead end. Its answers are presses at screen pixels, so a script can play them
+// into the real program.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct Removal {
 };
 
 struct SolveResult {
-    bool solved = false;
+    bool solved = false;            // the search found what it looked for
     std::vector<Removal> removals;  // in play order; empty unless solved
     uint64_t nodes = 0;             // positions visited
 };
@@ -45,9 +46,14 @@ struct Table {
 };
 
 // Searches the game's board for a clearing sequence, with gravity as its
-// gravityOn field says. The board comes back as it was. node_limit bounds the
-// positions visited, so a hopeless board ends the search instead of the run.
+// gravityOn field says. Tiles highlighted by a selection or a hint count as their
+// faces. The board comes back as it was. node_limit bounds the positions visited,
+// so a hopeless board ends the search instead of the run.
 SolveResult solve(Game& game, uint64_t node_limit = 5'000'000);
+
+// The same search for removals after which tiles remain but no pair can be
+// removed: a dead end.
+SolveResult find_dead_end(Game& game, uint64_t node_limit = 5'000'000);
 
 // A pixel inside cell (column, row) of the playfield whose origin is (ox, oy).
 struct Pixel {
