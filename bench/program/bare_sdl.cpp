@@ -1,7 +1,10 @@
 // The bare SDL2 program that the program-level measurements put beside tanrok: it
 // opens a window, presents one 800 x 600 frame and waits for events, the least any
-// SDL2 program showing that frame must do. A left-button press presents the frame
-// again, so a press-to-present figure exists for the floor as well.
+// SDL2 program showing that frame must do. It shows the frame the way the SDL host
+// does, through the window's own surface with SDL's accelerated framebuffer turned
+// off (the same hint, at the same priority). A left-button press fills and
+// presents the whole frame again, so a press-to-present figure exists for the
+// floor as well.
 #include <SDL.h>
 
 #include <time.h>
@@ -10,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -56,28 +58,26 @@ int main(int, char**) {
             trace_fd = static_cast<int>(value);
         }
     }
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         SDL_Log("SDL_Init: %s", SDL_GetError());
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
                                           kHeight, SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                                                   SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
-                                               : nullptr;
-    if (texture == nullptr) {
+    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         SDL_Log("SDL: %s", SDL_GetError());
         SDL_Quit();
         return 1;
     }
     // The frame a paint would have composed: the playfield's teal, all of it.
-    std::vector<uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight, 0x00008080u);
     auto present = [&] {
-        SDL_UpdateTexture(texture, nullptr, frame.data(), kWidth * 4);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        SDL_Surface* surface = SDL_GetWindowSurface(window);  // a new one after a resize
+        if (surface == nullptr) {
+            return;
+        }
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x00, 0x80, 0x80));
+        SDL_UpdateWindowSurface(window);
         trace("present");
     };
     present();
@@ -95,7 +95,7 @@ int main(int, char**) {
             }
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 present();
             }
             break;
@@ -103,8 +103,6 @@ int main(int, char**) {
             break;
         }
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;

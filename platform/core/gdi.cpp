@@ -27,7 +27,7 @@ struct Dc {
     bool window_dc = false;
     HWND window = nullptr;
     Surface* (*surface_of)(HWND) = nullptr;
-    void (*changed)(HWND) = nullptr;
+    void (*changed)(HWND, const RECT&) = nullptr;
     uint32_t bitmap = kStockBitmap;
     uint32_t brush = WHITE_BRUSH;
 };
@@ -173,9 +173,10 @@ Surface* surface_of(Dc& dc) {
     return &bitmaps()[dc.bitmap].surface;
 }
 
-void report_drawn(Dc& dc) {
+// The area (the destination surface's pixels) that a drawing changed.
+void report_drawn(Dc& dc, const RECT& area) {
     if (dc.window_dc && dc.changed != nullptr && dc.window != nullptr) {
-        dc.changed(dc.window);
+        dc.changed(dc.window, area);
     }
 }
 
@@ -230,7 +231,7 @@ inline void blit_row(uint32_t* dst, const uint32_t* src, std::size_t n, Rop rop,
 
 }  // namespace
 
-HDC open_window_dc(HWND window, Surface* (*surface_of_window)(HWND), void (*changed)(HWND)) {
+HDC open_window_dc(HWND window, Surface* (*surface_of_window)(HWND), void (*changed)(HWND, const RECT&)) {
     Dc init;
     init.window_dc = true;
     init.window = window;
@@ -255,7 +256,9 @@ Surface* dc_surface(HDC handle) {
 
 void dc_changed(HDC handle) {
     if (Dc* dc = dc_of(handle)) {
-        report_drawn(*dc);
+        if (const Surface* s = surface_of(*dc)) {
+            report_drawn(*dc, RECT{0, 0, s->width, s->height});
+        }
     }
 }
 
@@ -480,7 +483,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
         const int r = upwards ? rows - 1 - i : i;
         blit_row(dst->row(dy0 + r) + dx, src->row(sy0 + r) + sx, n, op, same, backwards);
     }
-    report_drawn(*dst_dc);
+    report_drawn(*dst_dc, RECT{dx, dy0, dx + static_cast<int>(n), dy0 + rows});
     return TRUE;
 }
 
@@ -505,6 +508,6 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     for (int row = top; row < bottom; ++row) {
         std::fill(s->row(row) + left, s->row(row) + right, colour);
     }
-    report_drawn(*dc);
+    report_drawn(*dc, RECT{left, top, right, bottom});
     return 1;
 }

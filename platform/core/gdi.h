@@ -20,8 +20,9 @@ inline constexpr int kIconSlots = 16;
 
 // A context on a window: it draws into surface_of(window), looked up at every
 // operation (the window manager may replace a surface), and reports each drawing
-// that reached it through changed(window). Null when the pool is exhausted.
-HDC open_window_dc(HWND window, Surface* (*surface_of)(HWND), void (*changed)(HWND));
+// that reached it through changed(window, area), area in the surface's pixels.
+// Null when the pool is exhausted.
+HDC open_window_dc(HWND window, Surface* (*surface_of)(HWND), void (*changed)(HWND, const RECT&));
 // Ends a context opened by open_window_dc on that window; false otherwise.
 bool close_window_dc(HWND window, HDC dc);
 

@@ -38,8 +38,10 @@ bool has_host();
 // that is not a live window. The origin is the window's client area.
 Surface* window_surface(HWND window);
 // Drawing has reached a window's surface: the screen image must be composed anew
-// before the host next waits.
+// before the host next waits, over the whole window or over area (client
+// coordinates; clipped to the window and its parents).
 void window_surface_changed(HWND window);
+void window_area_changed(HWND window, const RECT& area);
 
 // ---- The services ------------------------------------------------------------
 

@@ -8,7 +8,7 @@ using namespace tanrok::platform;
 namespace {
 
 Surface* no_surface(HWND) { return nullptr; }
-void no_change(HWND) {}
+void no_change(HWND, const RECT&) {}
 
 }  // namespace
 
@@ -21,7 +21,7 @@ HDC WINAPI GetDC(HWND hWnd) {
     if (window_surface(hWnd) == nullptr) {
         return nullptr;
     }
-    return open_window_dc(hWnd, &window_surface, &window_surface_changed);
+    return open_window_dc(hWnd, &window_surface, &window_area_changed);
 }
 
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC) { return close_window_dc(hWnd, hDC) ? 1 : 0; }

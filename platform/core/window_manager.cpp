@@ -206,14 +206,13 @@ void destroy_tree(int index) {
     if (!at(index).used) return;
     const int owner = at(index).owner;
     expose_beneath(index);
-    if (at(index).style & WS_VISIBLE) s.screen_dirty = true;
+    note_changed(index);
     at(index).style &= ~static_cast<DWORD>(WS_VISIBLE);
     lose_focus_inside(index);
     send_destroy(index);
     if (!at(index).used) return;
     lose_focus_inside(index);
     free_tree(index);
-    s.screen_dirty = true;
     if (s.focus == nullptr && owner != kNone && at(owner).used && !at(owner).destroying) SetFocus(handle_of(owner));
 }
 
@@ -235,6 +234,48 @@ void blit_window(Surface& screen, int index, RECT clip, int origin_x, int origin
     }
 }
 
+RECT intersection(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+bool is_empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+bool contains_rect(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+RECT bounding(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+int64_t area_of(const RECT& r) { return int64_t{r.right - r.left} * int64_t{r.bottom - r.top}; }
+
+// The part of a window on the screen that its parents do not cut off.
+RECT visible_screen_rect(int index) {
+    RECT r = window_screen_rect(handle_of(index));
+    for (int p = at(index).parent; p != kNone && p != kRoot; p = at(p).parent)
+        r = intersection(r, window_screen_rect(handle_of(p)));
+    return r;
+}
+
+// Composes one area of the screen from the windows' surfaces.
+void compose_area(const RECT& area) {
+    State& s = state();
+    // The bare screen shows only where no window covers it; the program's
+    // full-screen main window leaves nothing to clear.
+    bool covered = false;
+    for (int i = at(kRoot).first_child; i != kNone && !covered; i = at(i).next_sibling)
+        covered = (at(i).style & WS_VISIBLE) && contains_rect(at(i).rect, area);
+    if (!covered) {
+        const auto count = static_cast<std::size_t>(area.right - area.left);
+        for (LONG y = area.top; y < area.bottom; ++y) std::fill_n(s.screen.row(static_cast<int>(y)) + area.left, count, 0u);
+    }
+    for (int i = at(kRoot).first_child; i != kNone; i = at(i).next_sibling) blit_window(s.screen, i, area, 0, 0);
+}
+
 void compose() {
     State& s = state();
     const host::Size size = s.host->screen_size();
@@ -243,19 +284,18 @@ void compose() {
         s.screen.width = size.width;
         s.screen.height = size.height;
         s.screen.pixels.assign(pixels, 0u);
-    } else {
-        // The bare screen shows only where no window covers it; a full-screen
-        // window (the program's main window) leaves nothing to clear.
-        bool covered = false;
-        for (int i = at(kRoot).first_child; i != kNone && !covered; i = at(i).next_sibling) {
-            const Window& w = at(i);
-            covered = (w.style & WS_VISIBLE) && w.rect.left <= 0 && w.rect.top <= 0 && w.rect.right >= size.width &&
-                      w.rect.bottom >= size.height;
-        }
-        if (!covered) std::fill(s.screen.pixels.begin(), s.screen.pixels.end(), 0u);
+        s.all_damaged = true;
     }
-    const RECT all{0, 0, size.width, size.height};
-    for (int i = at(kRoot).first_child; i != kNone; i = at(i).next_sibling) blit_window(s.screen, i, all, 0, 0);
+    if (s.all_damaged) {
+        compose_area(RECT{0, 0, size.width, size.height});
+        return;
+    }
+    for (int i = 0; i < s.damage_count; ++i) compose_area(s.damage[static_cast<std::size_t>(i)]);
+}
+
+bool has_damage() {
+    const State& s = state();
+    return s.all_damaged || s.damage_count > 0;
 }
 
 }  // namespace
@@ -273,7 +313,47 @@ bool visible_chain(int index) {
 }
 
 void note_changed(int index) {
-    if (visible_chain(index)) state().screen_dirty = true;
+    if (visible_chain(index)) damage_screen(visible_screen_rect(index));
+}
+
+void damage_all() {
+    State& s = state();
+    s.all_damaged = true;
+    s.damage_count = 0;
+}
+
+void damage_screen(const RECT& area) {
+    State& s = state();
+    if (s.all_damaged) return;
+    RECT r = area;
+    if (s.host != nullptr) {
+        const host::Size size = s.host->screen_size();
+        r = intersection(r, RECT{0, 0, size.width, size.height});
+    }
+    if (is_empty(r)) return;
+    auto& list = s.damage;
+    for (int i = 0; i < s.damage_count;) {
+        const RECT& d = list[static_cast<std::size_t>(i)];
+        if (contains_rect(d, r)) return;
+        if (contains_rect(r, d)) list[static_cast<std::size_t>(i)] = list[static_cast<std::size_t>(--s.damage_count)];
+        else ++i;
+    }
+    if (s.damage_count < kMaxDamage) {
+        list[static_cast<std::size_t>(s.damage_count++)] = r;
+        return;
+    }
+    // No room: the area joins the rectangle that grows least by taking it.
+    int best = 0;
+    int64_t best_growth = INT64_MAX;
+    for (int i = 0; i < s.damage_count; ++i) {
+        const RECT& d = list[static_cast<std::size_t>(i)];
+        const int64_t growth = area_of(bounding(d, r)) - area_of(d);
+        if (growth < best_growth) {
+            best_growth = growth;
+            best = i;
+        }
+    }
+    list[static_cast<std::size_t>(best)] = bounding(list[static_cast<std::size_t>(best)], r);
 }
 
 }  // namespace wm
@@ -284,7 +364,7 @@ using namespace wm;
 
 void attach_host(host::Host* host) {
     state().host = host;
-    state().screen_dirty = true;
+    damage_all();
 }
 
 host::Host& current_host() { return *state().host; }
@@ -302,17 +382,38 @@ void window_surface_changed(HWND window) {
     if (index != kNone) note_changed(index);
 }
 
+void window_area_changed(HWND window, const RECT& area) {
+    const int index = index_of(window);
+    if (index == kNone || !visible_chain(index)) return;
+    const RECT origin = window_screen_rect(window);
+    const RECT on_screen{origin.left + area.left, origin.top + area.top, origin.left + area.right,
+                         origin.top + area.bottom};
+    damage_screen(intersection(on_screen, visible_screen_rect(index)));
+}
+
 void present_if_changed() {
     State& s = state();
-    if (s.host == nullptr || !s.screen_dirty) return;
+    if (s.host == nullptr || !has_damage()) return;
     compose();
-    s.screen_dirty = false;
-    s.host->present(s.screen.pixels.data());
+    host::Rect changed[kMaxDamage];
+    int count = 0;
+    if (s.all_damaged) {
+        changed[count++] = host::Rect{0, 0, s.screen.width, s.screen.height};
+    } else {
+        for (int i = 0; i < s.damage_count; ++i) {
+            const RECT& d = s.damage[static_cast<std::size_t>(i)];
+            changed[count++] = host::Rect{static_cast<int>(d.left), static_cast<int>(d.top),
+                                          static_cast<int>(d.right), static_cast<int>(d.bottom)};
+        }
+    }
+    s.all_damaged = false;
+    s.damage_count = 0;
+    s.host->present(s.screen.pixels.data(), changed, count);
 }
 
 const Surface& screen_image() {
     State& s = state();
-    if (s.host != nullptr && (s.screen_dirty || s.screen.pixels.empty())) {
+    if (s.host != nullptr && (has_damage() || s.screen.pixels.empty())) {
         compose();
     }
     return s.screen;
@@ -503,7 +604,7 @@ void reset_window_manager() {
     s.next_atom = 0xC000;
     s.focus = nullptr;
     s.capture = nullptr;
-    s.screen_dirty = true;
+    damage_all();
     s.screen = Surface{};
     s.button_down = false;
     s.modifiers = 0;

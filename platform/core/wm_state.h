@@ -16,6 +16,8 @@ namespace tanrok::platform::wm {
 inline constexpr int kNone = -1;
 // The root of the window tree: its children are the top-level windows, bottom first.
 inline constexpr int kRoot = kMaxWindows;
+// Separate damaged rectangles kept between two presents.
+inline constexpr int kMaxDamage = 16;
 
 struct WindowClass {
     bool used = false;
@@ -57,7 +59,12 @@ struct State {
     uint64_t next_serial = 1;
     HWND focus = nullptr;
     HWND capture = nullptr;
-    bool screen_dirty = true;
+    // The parts of the screen to compose and present anew, in screen pixels; a
+    // full list gives way to the rectangle around all of it. all_damaged stands
+    // for the whole screen (the first present, a reset).
+    std::array<RECT, kMaxDamage> damage{};
+    int damage_count = 0;
+    bool all_damaged = true;
     Surface screen;
     bool button_down = false;
     uint32_t modifiers = 0;
@@ -74,8 +81,11 @@ HWND handle_of(int index);
 
 bool enabled_chain(int index);
 bool visible_chain(int index);
-// Marks the screen for composition when the window can be seen.
+// Marks the screen for composition where the window can be seen.
 void note_changed(int index);
+// Marks an area of the screen (screen pixels) or all of it for composition.
+void damage_screen(const RECT& area);
+void damage_all();
 // Drops the window's timers and messages-to-be (called as it is destroyed).
 void forget_timers(HWND window);
 // Clears every queue, timer and flag of the message loop.

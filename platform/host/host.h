@@ -29,6 +29,14 @@ inline constexpr uint32_t kModShift = 1;
 inline constexpr uint32_t kModControl = 2;
 inline constexpr uint32_t kModAlt = 4;
 
+// A rectangle of screen pixels: left and top inside, right and bottom outside.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 struct Event {
     EventType type = EventType::MouseMove;
     int x = 0;
@@ -88,8 +96,12 @@ public:
 
     // The device screen in pixels.
     virtual Size screen_size() const = 0;
-    // Shows a whole screen image: screen_size() pixels, 0x00RRGGBB, row by row.
-    virtual void present(const uint32_t* pixels) = 0;
+    // Shows the screen image: screen_size() pixels, 0x00RRGGBB, row by row, of
+    // which only the count rectangles (inside the screen, possibly overlapping)
+    // changed since the last present. The first present after attaching covers
+    // the whole screen. The pixels stay valid while the host is attached, so a
+    // host may read them again to redraw its window (after a resize, an expose).
+    virtual void present(const uint32_t* pixels, const Rect* changed, int count) = 0;
     // Blocks until an event arrives or the monotonic clock reaches deadline_ms.
     // Returns false on time-out. A deadline of UINT64_MAX waits without limit.
     virtual bool wait_event(uint64_t deadline_ms, Event& event) = 0;

@@ -1,10 +1,12 @@
 // The SDL2 host under a real X server: the test starts its own Xvfb, the host
 // shows a test window, a real click (xdotool) reaches the window procedure at the
-// screen pixel it was aimed at (scaled, then letterboxed after a resize), and the
-// desktop window's close request
+// screen pixel it was aimed at (scaled, then letterboxed after a resize), what the
+// procedure draws then shows in the X window at the scaled place (read back from
+// the server), the letterbox bars are black, and the desktop window's close request
 // (WM_DELETE_WINDOW) ends the loop with exit code 0. Also the host's options.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -138,11 +140,17 @@ std::atomic<bool> g_destroyed{false};
 
 LRESULT CALLBACK test_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         g_click_x = static_cast<SHORT>(LOWORD(lp));
         g_click_y = static_cast<SHORT>(HIWORD(lp));
         ++g_clicks;
+        // A small drawing of its own, so that only that part of the screen changes.
+        HDC dc = GetDC(w);
+        RECT mark{4, 4, 8, 8};
+        FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ReleaseDC(w, dc);
         return 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(w, &ps);
@@ -199,6 +207,32 @@ int note_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The colour (0xRRGGBB) the X server shows at a pixel of a window, or -1.
+long window_pixel(const std::string& display, unsigned long window, int x, int y) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return -1;
+    XSetErrorHandler(note_x_error);
+    long value = -1;
+    if (XImage* image = XGetImage(d, window, x, y, 1, 1, AllPlanes, ZPixmap)) {
+        value = static_cast<long>(XGetPixel(image, 0, 0) & 0xFFFFFFu);
+        XDestroyImage(image);
+    }
+    XSync(d, False);
+    XCloseDisplay(d);
+    return value;
+}
+
+// Waits until the window shows colour at (x, y); the last colour seen.
+long await_pixel(const std::string& display, unsigned long window, int x, int y, long colour) {
+    long seen = -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seen = window_pixel(display, window, x, y);
+        if (seen == colour) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    return seen;
+}
+
 // What the desktop's close box does: a WM_DELETE_WINDOW client message. False
 // when it could not be delivered to that window.
 bool send_close_request(const std::string& display, unsigned long window) {
@@ -225,10 +259,8 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     Xvfb xvfb;
     ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
     ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-    // SDL's software renderer: Mesa's GL driver, which Xvfb would give, keeps memory
-    // past its unloading that the sanitizer build reports with no way to name it.
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
-    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    // The host draws into the window's own surface without any GL: the sanitizer
+    // build would report the memory that Mesa's GL driver keeps past its unloading.
     const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
     g_clicks = 0;
     g_destroyed = false;
@@ -237,6 +269,7 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     std::string failure;
     int first_x = -1;
     int first_y = -1;
+    std::vector<std::pair<std::string, long>> pixels;  // what the server showed, by place
     std::thread driver([&] {
         const std::string env = "DISPLAY=" + xvfb.display() + " ";
         const std::string id_text =
@@ -253,6 +286,11 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
             }
             first_x = g_click_x;
             first_y = g_click_y;
+            // The click drew a white square at screen (4, 4)-(8, 8), at scale 2
+            // window pixels (8, 8)-(16, 16); the rest stays the window's blue.
+            pixels.emplace_back("mark", await_pixel(xvfb.display(), id, 9, 9, 0xFFFFFF));
+            pixels.emplace_back("beside the mark", window_pixel(xvfb.display(), id, 17, 9));
+            pixels.emplace_back("image", window_pixel(xvfb.display(), id, 51, 41));
             // Resized to 500x400 the image stays at scale 2, letterboxed 50 pixels in
             // from each side: window pixel (111, 71) is screen pixel (30, 10).
             // The host sees the new size only once SDL has delivered the resize, which
@@ -264,6 +302,11 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
                 run_command(env + "xdotool mousemove --window " + window + " 111 71 click 1");
                 std::this_thread::sleep_for(100ms);
             }
+            // After the resize: the image 50 pixels in from each side, black around.
+            pixels.emplace_back("letterboxed mark", await_pixel(xvfb.display(), id, 59, 59, 0xFFFFFF));
+            pixels.emplace_back("letterboxed image", window_pixel(xvfb.display(), id, 111, 71));
+            pixels.emplace_back("bar", window_pixel(xvfb.display(), id, 10, 10));
+            pixels.emplace_back("right bar", window_pixel(xvfb.display(), id, 495, 200));
             bool closed = send_close_request(xvfb.display(), id);
             for (int attempt = 0; attempt < 20 && !closed; ++attempt) {
                 std::this_thread::sleep_for(100ms);
@@ -291,6 +334,11 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     EXPECT_EQ(g_click_x.load(), 30);
     EXPECT_EQ(g_click_y.load(), 10);
     EXPECT_TRUE(g_destroyed.load());
+    const std::vector<std::pair<std::string, long>> expected = {
+        {"mark", 0xFFFFFF},        {"beside the mark", 0x2080C0}, {"image", 0x2080C0},
+        {"letterboxed mark", 0xFFFFFF}, {"letterboxed image", 0x2080C0}, {"bar", 0},
+        {"right bar", 0}};
+    EXPECT_EQ(pixels, expected);
 }
 
 }  // namespace

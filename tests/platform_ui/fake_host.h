@@ -16,7 +16,7 @@ public:
     static int advance_of(char16_t c) { return (c == u'i' || c == u'l') ? 3 : 6; }
 
     host::Size screen_size() const override { return {800, 600}; }
-    void present(const uint32_t*) override {}
+    void present(const uint32_t*, const host::Rect*, int) override {}
     bool wait_event(uint64_t, host::Event&) override { return false; }
     uint64_t now_ms() override { return 0; }
     void sleep_ms(uint32_t) override {}

@@ -11,8 +11,22 @@ HeadlessHost::HeadlessHost(Size screen, bool with_audio) : screen_(screen) {
     frame_.reserve(static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height));
 }
 
-void HeadlessHost::present(const uint32_t* pixels) {
-    frame_.assign(pixels, pixels + static_cast<std::size_t>(screen_.width) * static_cast<std::size_t>(screen_.height));
+void HeadlessHost::present(const uint32_t* pixels, const Rect* changed, int count) {
+    const std::size_t size = static_cast<std::size_t>(screen_.width) * static_cast<std::size_t>(screen_.height);
+    changed_count_ = 0;
+    if (frame_.size() != size) frame_.assign(size, 0u);
+    for (int i = 0; i < count; ++i) {
+        const Rect r = changed[i];
+        if (changed_count_ < kMaxChanged) changed_[changed_count_++] = r;
+        const int left = std::max(r.left, 0);
+        const int right = std::min(r.right, screen_.width);
+        if (left >= right) continue;
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, screen_.height); ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_.width) +
+                                   static_cast<std::size_t>(left);
+            std::copy_n(pixels + at, right - left, frame_.data() + at);
+        }
+    }
     ++presents_;
 }
 

@@ -31,7 +31,7 @@ public:
     explicit HeadlessHost(Size screen = Size{800, 600}, bool with_audio = true);
 
     Size screen_size() const override { return screen_; }
-    void present(const uint32_t* pixels) override;
+    void present(const uint32_t* pixels, const Rect* changed, int count) override;
     bool wait_event(uint64_t deadline_ms, Event& event) override;
     uint64_t now_ms() override { return now_; }
     void sleep_ms(uint32_t ms) override { advance_to(now_ + ms); }
@@ -55,8 +55,13 @@ public:
         external_ = sink;
     }
 
-    // The last presented screen (empty before the first presentation).
+    // The screen as the presents so far built it: each present copies only the
+    // rectangles it names (empty before the first presentation).
     const std::vector<uint32_t>& frame() const { return frame_; }
+    // The rectangles the last present named (the first kMaxChanged of them).
+    static constexpr int kMaxChanged = 64;
+    int changed_count() const { return changed_count_; }
+    const Rect& changed(int i) const { return changed_[i]; }
     int present_count() const { return presents_; }
     const std::u16string& title() const { return title_; }
     int icon_width() const { return icon_width_; }
@@ -67,6 +72,8 @@ private:
     uint64_t now_ = 0;
     std::vector<uint32_t> frame_;
     int presents_ = 0;
+    Rect changed_[kMaxChanged];
+    int changed_count_ = 0;
     Event queue_[kQueueCapacity];
     int head_ = 0;
     int count_ = 0;

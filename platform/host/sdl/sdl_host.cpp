@@ -1,6 +1,7 @@
-// The SDL2 host: options, the desktop window with its renderer and streaming
-// texture, event translation into the platform's events, the audio device, and
-// the trace lines that the program's measurements read (TANROK_TRACE_FD).
+// The SDL2 host: options, the desktop window and its window surface (the screen
+// image scaled by a whole factor and letterboxed into it, only where it changed),
+// event translation into the platform's events, the audio device, and the trace
+// lines that the program's measurements read (TANROK_TRACE_FD).
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -143,14 +144,16 @@ public:
     SdlHost(Size screen, int scale) : screen_(screen), scale_(scale) {}
     ~SdlHost() override {
         delete audio_;
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
     }
 
     bool open(std::string& error) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
+        // The window's own surface, drawn by the CPU and handed to the display as
+        // it is (X11: shared memory), rather than a GPU texture: the screen is
+        // small and changes in small parts, and no GL driver gets loaded for it.
+        // Default priority, so the environment can still choose otherwise.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -164,18 +167,13 @@ public:
             scale_ = std::max(1, std::min(usable.w / screen_.width, usable.h / screen_.height));
         }
         window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_.width * scale_,
-                                   screen_.height * scale_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   screen_.height * scale_, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
         SDL_SetWindowMinimumSize(window_, std::min(screen_.width, 160), std::min(screen_.height, 120));
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        texture_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                 screen_.width, screen_.height)
-                             : nullptr;
-        if (texture_ == nullptr) {
+        if (!take_surface()) {
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
@@ -187,11 +185,12 @@ public:
 
     Size screen_size() const override { return screen_; }
 
-    void present(const uint32_t* pixels) override {
-        // The texture keeps the image for later redraws (a resize, an expose), so
-        // the screen image goes straight into it without a copy of our own.
-        SDL_UpdateTexture(texture_, nullptr, pixels, screen_.width * 4);
-        render();
+    void present(const uint32_t* pixels, const Rect* changed, int count) override {
+        // The core keeps the image for later redraws (a resize, an expose), so the
+        // host keeps no copy of its own.
+        const bool first = frame_ == nullptr;
+        frame_ = pixels;
+        if (first || surface_ == nullptr || !draw(changed, count)) redraw();
     }
 
     bool wait_event(uint64_t deadline_ms, Event& event) override {
@@ -234,41 +233,136 @@ public:
     }
 
 private:
-    // Where the screen image lands in the window's drawable: the largest whole
-    // factor that fits (at least 1), centred, the rest black.
-    SDL_Rect placement() {
-        int w = 0;
-        int h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const int factor = std::max(1, std::min(w / screen_.width, h / screen_.height));
-        return SDL_Rect{(w - screen_.width * factor) / 2, (h - screen_.height * factor) / 2, screen_.width * factor,
-                        screen_.height * factor};
+    // At most this many changed rectangles go to the display one by one; more
+    // are sent as the one rectangle around them.
+    static constexpr int kMaxRects = 64;
+
+    // The window's surface as SDL has it now (a new one after a resize), and
+    // where the screen image lands in it: the largest whole factor that fits (at
+    // least 1), centred, the rest black.
+    bool take_surface() {
+        surface_ = SDL_GetWindowSurface(window_);
+        if (surface_ == nullptr) return false;
+        factor_ = std::max(1, std::min(surface_->w / screen_.width, surface_->h / screen_.height));
+        origin_x_ = (surface_->w - screen_.width * factor_) / 2;
+        origin_y_ = (surface_->h - screen_.height * factor_) / 2;
+        const SDL_PixelFormat* f = surface_->format;
+        direct_ = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+        alpha_ = f->Amask;
+        return true;
     }
 
-    void render() {
-        const SDL_Rect to = placement();
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-        SDL_RenderPresent(renderer_);
+    // One screen pixel in the surface's format.
+    Uint32 mapped(uint32_t rgb) const {
+        if (direct_) return rgb | alpha_;
+        return SDL_MapRGB(surface_->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                          static_cast<Uint8>(rgb));
+    }
+
+    void put(uint8_t* row, int x, Uint32 value) const {
+        const int bpp = surface_->format->BytesPerPixel;
+        if (bpp == 4) std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &value, 4);
+        else std::memcpy(row + static_cast<std::ptrdiff_t>(x) * bpp, &value, static_cast<std::size_t>(bpp));
+    }
+
+    // Scales one rectangle of the screen image into the surface; the part of the
+    // surface it covered, clipped to the surface, in out. False when nothing of
+    // it lies in the surface.
+    bool scale_into_surface(const Rect& r, SDL_Rect& out) {
+        const int f = factor_;
+        // The screen pixels whose image lies (at least partly) in the surface.
+        const int x0 = std::max({r.left, 0, (-origin_x_ + f - 1) / f});
+        const int y0 = std::max({r.top, 0, (-origin_y_ + f - 1) / f});
+        const int x1 = std::min({r.right, screen_.width, (surface_->w - origin_x_) / f});
+        const int y1 = std::min({r.bottom, screen_.height, (surface_->h - origin_y_) / f});
+        if (x0 >= x1 || y0 >= y1) return false;
+        auto* base = static_cast<uint8_t*>(surface_->pixels);
+        const int pitch = surface_->pitch;
+        const int bpp = surface_->format->BytesPerPixel;
+        const int dx0 = origin_x_ + x0 * f;
+        const std::size_t row_bytes = static_cast<std::size_t>((x1 - x0) * f) * static_cast<std::size_t>(bpp);
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* from = frame_ + static_cast<std::ptrdiff_t>(y) * screen_.width;
+            const int dy = origin_y_ + y * f;
+            uint8_t* row = base + static_cast<std::ptrdiff_t>(dy) * pitch;
+            if (direct_ && f == 1) {
+                auto* to = reinterpret_cast<uint32_t*>(row) + dx0;
+                if (alpha_ == 0) std::memcpy(to, from + x0, row_bytes);
+                else for (int x = x0; x < x1; ++x) *to++ = from[x] | alpha_;
+            } else {
+                int dx = dx0;
+                for (int x = x0; x < x1; ++x) {
+                    const Uint32 v = mapped(from[x]);
+                    for (int k = 0; k < f; ++k) put(row, dx++, v);
+                }
+            }
+            for (int k = 1; k < f; ++k)
+                std::memcpy(row + static_cast<std::ptrdiff_t>(k) * pitch + static_cast<std::ptrdiff_t>(dx0) * bpp,
+                            row + static_cast<std::ptrdiff_t>(dx0) * bpp, row_bytes);
+        }
+        out = SDL_Rect{dx0, origin_y_ + y0 * f, (x1 - x0) * f, (y1 - y0) * f};
+        return true;
+    }
+
+    // Shows the changed parts; false when the surface has gone (a resize SDL has
+    // not told us of yet), so that everything is drawn anew.
+    bool draw(const Rect* changed, int count) {
+        if (count <= 0) return true;
+        SDL_Rect rects[kMaxRects];
+        int n = 0;
+        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+        if (count > kMaxRects) {
+            Rect all = changed[0];
+            for (int i = 1; i < count; ++i) {
+                all.left = std::min(all.left, changed[i].left);
+                all.top = std::min(all.top, changed[i].top);
+                all.right = std::max(all.right, changed[i].right);
+                all.bottom = std::max(all.bottom, changed[i].bottom);
+            }
+            if (scale_into_surface(all, rects[n])) ++n;
+        } else {
+            for (int i = 0; i < count; ++i)
+                if (scale_into_surface(changed[i], rects[n])) ++n;
+        }
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        if (n > 0 && SDL_UpdateWindowSurfaceRects(window_, rects, n) != 0) return false;
+        trace("present");
+        return true;
+    }
+
+    // The whole window anew: black bars and the whole image.
+    void redraw() {
+        if (frame_ == nullptr || !take_surface()) return;
+        const Uint32 black = SDL_MapRGB(surface_->format, 0, 0, 0);
+        const SDL_Rect image{origin_x_, origin_y_, screen_.width * factor_, screen_.height * factor_};
+        const SDL_Rect bars[4] = {
+            {0, 0, surface_->w, image.y},
+            {0, image.y + image.h, surface_->w, surface_->h - image.y - image.h},
+            {0, image.y, image.x, image.h},
+            {image.x + image.w, image.y, surface_->w - image.x - image.w, image.h},
+        };
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface_, &bar, black);
+        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+        SDL_Rect covered;
+        scale_into_surface(Rect{0, 0, screen_.width, screen_.height}, covered);
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        SDL_UpdateWindowSurface(window_);
         trace("present");
     }
 
-    // Window points → drawable pixels → screen pixels.
+    // Window points → surface pixels → screen pixels.
     void map_mouse(int wx, int wy, Event& event) {
         int ww = 1;
         int wh = 1;
-        int ow = 1;
-        int oh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-        const SDL_Rect to = placement();
-        const int factor = std::max(1, to.w / screen_.width);
-        const long px = static_cast<long>(wx) * ow / std::max(1, ww);
-        const long py = static_cast<long>(wy) * oh / std::max(1, wh);
+        const int sw = surface_ ? surface_->w : ww;
+        const int sh = surface_ ? surface_->h : wh;
+        const long px = static_cast<long>(wx) * sw / std::max(1, ww);
+        const long py = static_cast<long>(wy) * sh / std::max(1, wh);
         auto floor_div = [](long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-        event.x = static_cast<int>(floor_div(px - to.x, factor));
-        event.y = static_cast<int>(floor_div(py - to.y, factor));
+        event.x = static_cast<int>(floor_div(px - origin_x_, factor_));
+        event.y = static_cast<int>(floor_div(py - origin_y_, factor_));
     }
 
     bool translate(const SDL_Event& e, Event& event) {
@@ -282,8 +376,10 @@ private:
                 event.type = EventType::Close;
                 return true;
             }
+            // A new size gives a new surface; an expose may have lost the old
+            // one's contents: either way the whole window is drawn again.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                render();
+                redraw();
             return false;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -324,8 +420,13 @@ private:
     Size screen_;
     int scale_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    const uint32_t* frame_ = nullptr;  // the core's screen image, shown last
+    int factor_ = 1;
+    int origin_x_ = 0;
+    int origin_y_ = 0;
+    bool direct_ = false;  // the surface holds 32-bit xRGB: screen pixels go in as they are
+    Uint32 alpha_ = 0;
     std::vector<uint32_t> icon_;
     SdlAudio* audio_ = nullptr;
     FontRenderer fonts_;
