@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace tanrok::host {
@@ -43,21 +45,44 @@ struct Face {
 
 struct FontRenderer::Impl {
     FT_Library library = nullptr;
+    bool started = false;  // fontconfig's set-up has begun (perhaps on `preparing`)
     bool fontconfig_ready = false;
+    std::thread preparing;
     std::vector<Face> faces;
 
     Impl() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
-        fontconfig_ready = FcInit() == FcTrue;
     }
     ~Impl() {
+        if (preparing.joinable()) preparing.join();
         for (Face& f : faces)
             if (f.face) FT_Done_Face(f.face);
         if (library) FT_Done_FreeType(library);
     }
 
+    void prepare_in_background() {
+        if (started) return;
+        try {
+            preparing = std::thread([this] { fontconfig_ready = FcInit() == FcTrue; });
+            started = true;
+        } catch (const std::system_error&) {
+            // No thread to be had: the first request sets fontconfig up itself.
+        }
+    }
+
+    // fontconfig set up, here or on the preparing thread; then every font call
+    // stays on the caller's thread.
+    void ready() {
+        if (preparing.joinable()) preparing.join();
+        if (!started) {
+            started = true;
+            fontconfig_ready = FcInit() == FcTrue;
+        }
+    }
+
     std::string resolve(const char* family, bool bold, int& index) {
         index = 0;
+        ready();
         if (!fontconfig_ready) return {};
         FcPattern* pattern = FcPatternCreate();
         if (!pattern) return {};
@@ -136,6 +161,8 @@ int ceil26(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
 
 FontRenderer::FontRenderer() : impl_(std::make_unique<Impl>()) {}
 FontRenderer::~FontRenderer() = default;
+
+void FontRenderer::prepare_in_background() { impl_->prepare_in_background(); }
 
 std::string FontRenderer::resolved_file(const FontRequest& font) {
     Face* f = impl_->face_for(font);

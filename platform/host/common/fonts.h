@@ -17,6 +17,11 @@ public:
     FontRenderer(const FontRenderer&) = delete;
     FontRenderer& operator=(const FontRenderer&) = delete;
 
+    // Reads fontconfig's configuration and caches on a thread of its own, so that
+    // a host can do its other start-up work meanwhile; the first font request
+    // waits for it. Without this call the first request reads them itself.
+    void prepare_in_background();
+
     bool metrics(const FontRequest& font, FontMetrics& metrics);
     // mask.alpha keeps its storage between calls, so a caller that reuses one mask
     // does not allocate for lines no larger than before.

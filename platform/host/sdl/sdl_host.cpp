@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/core/internal.h"
@@ -143,12 +145,15 @@ class SdlHost : public Host {
 public:
     SdlHost(Size screen, int scale) : screen_(screen), scale_(scale) {}
     ~SdlHost() override {
+        if (opening_audio_.joinable()) opening_audio_.join();
         delete audio_;
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
     }
 
     bool open(std::string& error) {
+        // fontconfig reads its configuration meanwhile; the first text waits for it.
+        fonts_.prepare_in_background();
         // The window's own surface, drawn by the CPU and handed to the display as
         // it is (X11: shared memory), rather than a GPU texture: the screen is
         // small and changes in small parts, and no GL driver gets loaded for it.
@@ -177,7 +182,12 @@ public:
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = SdlAudio::open();
+        // The sound device opens beside the first paint; the first sound waits for it.
+        try {
+            opening_audio_ = std::thread([this] { open_audio(); });
+        } catch (const std::system_error&) {
+            open_audio();
+        }
         SDL_StartTextInput();
         start_ = SDL_GetTicks64();
         return true;
@@ -214,7 +224,10 @@ public:
 
     uint64_t now_ms() override { return SDL_GetTicks64() - start_; }
     void sleep_ms(uint32_t ms) override { SDL_Delay(ms); }
-    AudioSink* audio() override { return audio_; }
+    AudioSink* audio() override {
+        if (opening_audio_.joinable()) opening_audio_.join();
+        return audio_;
+    }
     bool font_metrics(const FontRequest& font, FontMetrics& metrics) override { return fonts_.metrics(font, metrics); }
     bool rasterize_text(const FontRequest& font, std::u16string_view text, TextMask& mask) override {
         return fonts_.rasterize(font, text, mask);
@@ -233,6 +246,10 @@ public:
     }
 
 private:
+    void open_audio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = SdlAudio::open();
+    }
+
     // At most this many changed rectangles go to the display one by one; more
     // are sent as the one rectangle around them.
     static constexpr int kMaxRects = 64;
@@ -429,6 +446,7 @@ private:
     Uint32 alpha_ = 0;
     std::vector<uint32_t> icon_;
     SdlAudio* audio_ = nullptr;
+    std::thread opening_audio_;
     FontRenderer fonts_;
     uint64_t start_ = 0;
 };
