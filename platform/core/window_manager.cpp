@@ -216,7 +216,14 @@ void destroy_tree(int index) {
     if (s.focus == nullptr && owner != kNone && at(owner).used && !at(owner).destroying) SetFocus(handle_of(owner));
 }
 
-void blit_window(Surface& screen, int index, RECT clip, int origin_x, int origin_y) {
+// Where a composition goes: the core's own screen image or the host's memory.
+struct Canvas {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
+};
+
+void blit_window(const Canvas& screen, int index, RECT clip, int origin_x, int origin_y) {
     const Window& w = at(index);
     if (!(w.style & WS_VISIBLE)) return;
     const int left = origin_x + static_cast<int>(w.rect.left);
@@ -262,8 +269,7 @@ RECT visible_screen_rect(int index) {
 }
 
 // Composes one area of the screen from the windows' surfaces.
-void compose_area(const RECT& area) {
-    State& s = state();
+void compose_area(const Canvas& canvas, const RECT& area) {
     // The bare screen shows only where no window covers it; the program's
     // full-screen main window leaves nothing to clear.
     bool covered = false;
@@ -271,26 +277,42 @@ void compose_area(const RECT& area) {
         covered = (at(i).style & WS_VISIBLE) && contains_rect(at(i).rect, area);
     if (!covered) {
         const auto count = static_cast<std::size_t>(area.right - area.left);
-        for (LONG y = area.top; y < area.bottom; ++y) std::fill_n(s.screen.row(static_cast<int>(y)) + area.left, count, 0u);
+        for (LONG y = area.top; y < area.bottom; ++y) std::fill_n(canvas.row(static_cast<int>(y)) + area.left, count, 0u);
     }
-    for (int i = at(kRoot).first_child; i != kNone; i = at(i).next_sibling) blit_window(s.screen, i, area, 0, 0);
+    for (int i = at(kRoot).first_child; i != kNone; i = at(i).next_sibling) blit_window(canvas, i, area, 0, 0);
 }
 
-void compose() {
+// Composes what changed; the place it went.
+const uint32_t* compose() {
     State& s = state();
     const host::Size size = s.host->screen_size();
-    const std::size_t pixels = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-    if (s.screen.width != size.width || s.screen.height != size.height || s.screen.pixels.size() != pixels) {
-        s.screen.width = size.width;
-        s.screen.height = size.height;
-        s.screen.pixels.assign(pixels, 0u);
-        s.all_damaged = true;
+    int pitch = 0;
+    uint32_t* target = s.host->screen_target(pitch);
+    Canvas canvas;
+    if (target != nullptr) {
+        if (target != s.target || pitch != s.target_pitch) s.all_damaged = true;
+        // The host's memory holds the screen now: the core's own image goes.
+        if (s.screen.pixels.capacity() != 0) s.screen = Surface{};
+        canvas = Canvas{target, pitch};
+    } else {
+        const std::size_t pixels = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+        if (s.screen.width != size.width || s.screen.height != size.height || s.screen.pixels.size() != pixels) {
+            s.screen.width = size.width;
+            s.screen.height = size.height;
+            s.screen.pixels.assign(pixels, 0u);
+            s.all_damaged = true;
+        }
+        if (s.target != nullptr) s.all_damaged = true;
+        canvas = Canvas{s.screen.pixels.data(), size.width};
     }
+    s.target = target;
+    s.target_pitch = pitch;
     if (s.all_damaged) {
-        compose_area(RECT{0, 0, size.width, size.height});
-        return;
+        compose_area(canvas, RECT{0, 0, size.width, size.height});
+    } else {
+        for (int i = 0; i < s.damage_count; ++i) compose_area(canvas, s.damage[static_cast<std::size_t>(i)]);
     }
-    for (int i = 0; i < s.damage_count; ++i) compose_area(s.damage[static_cast<std::size_t>(i)]);
+    return canvas.pixels;
 }
 
 bool has_damage() {
@@ -394,11 +416,12 @@ void window_area_changed(HWND window, const RECT& area) {
 void present_if_changed() {
     State& s = state();
     if (s.host == nullptr || !has_damage()) return;
-    compose();
+    const uint32_t* pixels = compose();
     host::Rect changed[kMaxDamage];
     int count = 0;
     if (s.all_damaged) {
-        changed[count++] = host::Rect{0, 0, s.screen.width, s.screen.height};
+        const host::Size size = s.host->screen_size();
+        changed[count++] = host::Rect{0, 0, size.width, size.height};
     } else {
         for (int i = 0; i < s.damage_count; ++i) {
             const RECT& d = s.damage[static_cast<std::size_t>(i)];
@@ -408,12 +431,14 @@ void present_if_changed() {
     }
     s.all_damaged = false;
     s.damage_count = 0;
-    s.host->present(s.screen.pixels.data(), changed, count);
+    s.host->present(pixels, changed, count);
 }
+
+void redraw_screen() { damage_all(); }
 
 const Surface& screen_image() {
     State& s = state();
-    if (s.host != nullptr && (has_damage() || s.screen.pixels.empty())) {
+    if (s.host != nullptr && (has_damage() || (s.screen.pixels.empty() && s.target == nullptr))) {
         compose();
     }
     return s.screen;
@@ -606,6 +631,8 @@ void reset_window_manager() {
     s.capture = nullptr;
     damage_all();
     s.screen = Surface{};
+    s.target = nullptr;
+    s.target_pitch = 0;
     s.button_down = false;
     s.modifiers = 0;
     s.cursor = POINT{};

@@ -119,8 +119,12 @@ int modal_depth();
 // parents, pop-ups over their owners, in z-order) and presents it when something
 // changed since the last presentation. The loop does this before it waits.
 void present_if_changed();
-// The last composed screen image (screen_size() pixels, 0x00RRGGBB).
+// The last composed screen image (screen_size() pixels, 0x00RRGGBB); empty
+// while the host takes the composition into its own memory (screen_target).
 const Surface& screen_image();
+// The host lost what it showed (a new window surface): the next present covers
+// the whole screen.
+void redraw_screen();
 
 // ---- Life cycle ----------------------------------------------------------------------
 

@@ -66,6 +66,9 @@ struct State {
     int damage_count = 0;
     bool all_damaged = true;
     Surface screen;
+    // The host's own place for the composition (screen_target), when it has one.
+    uint32_t* target = nullptr;
+    int target_pitch = 0;
     bool button_down = false;
     uint32_t modifiers = 0;
     POINT cursor{};

@@ -96,11 +96,22 @@ public:
 
     // The device screen in pixels.
     virtual Size screen_size() const = 0;
-    // Shows the screen image: screen_size() pixels, 0x00RRGGBB, row by row, of
-    // which only the count rectangles (inside the screen, possibly overlapping)
-    // changed since the last present. The first present after attaching covers
-    // the whole screen. The pixels stay valid while the host is attached, so a
-    // host may read them again to redraw its window (after a resize, an expose).
+    // Where the core may compose the screen image straight into the host's own
+    // display memory: screen_size() pixels, 0x00RRGGBB, row r at pixels + r *
+    // pitch; nullptr when the host has no such place, and the core composes into
+    // an image of its own. Asked before each composition; a place other than the
+    // last one is composed whole.
+    virtual uint32_t* screen_target(int& pitch) {
+        pitch = 0;
+        return nullptr;
+    }
+    // Shows the screen image: the screen_target() place, or else screen_size()
+    // pixels, 0x00RRGGBB, row by row, of which only the count rectangles (inside
+    // the screen, possibly overlapping) changed since the last present. The first
+    // present after attaching covers the whole screen. The core's own image stays
+    // valid while the host is attached, so a host may read it again to redraw its
+    // window (an expose); a host that lost what it showed calls
+    // platform::redraw_screen() and returns from wait_event.
     virtual void present(const uint32_t* pixels, const Rect* changed, int count) = 0;
     // Blocks until an event arrives or the monotonic clock reaches deadline_ms.
     // Returns false on time-out. A deadline of UINT64_MAX waits without limit.

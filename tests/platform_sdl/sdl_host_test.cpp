@@ -2,7 +2,9 @@
 // shows a test window, a real click (xdotool) reaches the window procedure at the
 // screen pixel it was aimed at (scaled, then letterboxed after a resize), what the
 // procedure draws then shows in the X window at the scaled place (read back from
-// the server), the letterbox bars are black, and the desktop window's close request
+// the server), the letterbox bars are black, at scale 1 the screen is composed
+// straight into the window's memory, nothing is allocated on the way, and the
+// desktop window's close request
 // (WM_DELETE_WINDOW) ends the loop with exit code 0. Also the host's options.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +30,26 @@
 #include "platform/host/sdl/sdl_host.h"
 
 extern char** environ;
+
+// The program's thread allocates nothing between its first press and its end:
+// presses, presents, resizes and exposes included. Counted on that thread only
+// (the driving thread builds command lines as it goes).
+namespace {
+std::atomic<long> g_allocations{0};
+thread_local bool t_counting = false;
+void* counted(std::size_t size) {
+    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tanrok::host::sdl {
 namespace {
@@ -149,6 +172,7 @@ LRESULT CALLBACK test_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         RECT mark{4, 4, 8, 8};
         FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         ReleaseDC(w, dc);
+        t_counting = true;  // from the first press on
         return 0;
     }
     case WM_PAINT: {
@@ -162,6 +186,7 @@ LRESULT CALLBACK test_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_DESTROY:
+        t_counting = false;
         g_destroyed = true;
         PostQuitMessage(0);
         return 0;
@@ -264,12 +289,17 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
     g_clicks = 0;
     g_destroyed = false;
+    g_allocations = 0;
 
     std::atomic<bool> done{false};
     std::string failure;
     int first_x = -1;
     int first_y = -1;
     std::vector<std::pair<std::string, long>> pixels;  // what the server showed, by place
+    int second_x = -1;
+    int second_y = -1;
+    int third_x = -1;
+    int third_y = -1;
     std::thread driver([&] {
         const std::string env = "DISPLAY=" + xvfb.display() + " ";
         const std::string id_text =
@@ -302,11 +332,26 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
                 run_command(env + "xdotool mousemove --window " + window + " 111 71 click 1");
                 std::this_thread::sleep_for(100ms);
             }
+            second_x = g_click_x;
+            second_y = g_click_y;
             // After the resize: the image 50 pixels in from each side, black around.
             pixels.emplace_back("letterboxed mark", await_pixel(xvfb.display(), id, 59, 59, 0xFFFFFF));
             pixels.emplace_back("letterboxed image", window_pixel(xvfb.display(), id, 111, 71));
             pixels.emplace_back("bar", window_pixel(xvfb.display(), id, 10, 10));
             pixels.emplace_back("right bar", window_pixel(xvfb.display(), id, 495, 200));
+            // At 300x200 only scale 1 fits, 50 and 25 pixels in: the screen is
+            // composed straight into the window's memory. Screen pixel (40, 60) is
+            // window pixel (90, 85).
+            run_command(env + "xdotool windowsize " + window + " 300 200");
+            pixels.emplace_back("unscaled mark", await_pixel(xvfb.display(), id, 55, 30, 0xFFFFFF));
+            pixels.emplace_back("unscaled image", window_pixel(xvfb.display(), id, 80, 35));
+            pixels.emplace_back("unscaled bar", window_pixel(xvfb.display(), id, 10, 10));
+            for (int attempt = 0; attempt < 50 && (g_click_x != 40 || g_click_y != 60); ++attempt) {
+                run_command(env + "xdotool mousemove --window " + window + " 90 85 click 1");
+                std::this_thread::sleep_for(100ms);
+            }
+            third_x = g_click_x;
+            third_y = g_click_y;
             bool closed = send_close_request(xvfb.display(), id);
             for (int attempt = 0; attempt < 20 && !closed; ++attempt) {
                 std::this_thread::sleep_for(100ms);
@@ -331,13 +376,17 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     EXPECT_GE(g_clicks.load(), 2);
     EXPECT_EQ(first_x, 25);
     EXPECT_EQ(first_y, 20);
-    EXPECT_EQ(g_click_x.load(), 30);
-    EXPECT_EQ(g_click_y.load(), 10);
+    EXPECT_EQ(second_x, 30);
+    EXPECT_EQ(second_y, 10);
+    EXPECT_EQ(third_x, 40);
+    EXPECT_EQ(third_y, 60);
     EXPECT_TRUE(g_destroyed.load());
+    EXPECT_EQ(g_allocations.load(), 0) << "heap allocations on the program's thread after the first press";
     const std::vector<std::pair<std::string, long>> expected = {
         {"mark", 0xFFFFFF},        {"beside the mark", 0x2080C0}, {"image", 0x2080C0},
         {"letterboxed mark", 0xFFFFFF}, {"letterboxed image", 0x2080C0}, {"bar", 0},
-        {"right bar", 0}};
+        {"right bar", 0},          {"unscaled mark", 0xFFFFFF},   {"unscaled image", 0x2080C0},
+        {"unscaled bar", 0}};
     EXPECT_EQ(pixels, expected);
 }
 

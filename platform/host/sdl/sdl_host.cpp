@@ -195,18 +195,33 @@ public:
 
     Size screen_size() const override { return screen_; }
 
+    uint32_t* screen_target(int& pitch) override {
+        pitch = 0;
+        if (surface_ == nullptr || factor_ != 1 || !direct_ || alpha_ != 0 || SDL_MUSTLOCK(surface_) ||
+            origin_x_ < 0 || origin_y_ < 0 || surface_->pitch % 4 != 0)
+            return nullptr;
+        // Unscaled, in the surface's own format: the core composes into the
+        // window's memory itself and nothing is copied here.
+        pitch = surface_->pitch / 4;
+        return static_cast<uint32_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(origin_y_) * pitch + origin_x_;
+    }
+
     void present(const uint32_t* pixels, const Rect* changed, int count) override {
-        // The core keeps the image for later redraws (a resize, an expose), so the
-        // host keeps no copy of its own.
-        const bool first = frame_ == nullptr;
+        if (surface_ == nullptr) return;
+        int pitch = 0;
+        direct_target_ = pixels == screen_target(pitch);
+        // The core keeps its own image while the host shows it, so there is no
+        // copy here either way.
         frame_ = pixels;
-        if (first || surface_ == nullptr || !draw(changed, count)) redraw();
+        if (!draw(changed, count)) lose_surface();
     }
 
     bool wait_event(uint64_t deadline_ms, Event& event) override {
+        if (take_lost()) return false;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (translate(e, event)) return true;
+            if (take_lost()) return false;
         }
         while (true) {
             const uint64_t now = now_ms();
@@ -219,6 +234,7 @@ public:
                 continue;
             }
             if (translate(e, event)) return true;
+            if (take_lost()) return false;  // the loop presents the whole screen before it waits again
         }
     }
 
@@ -266,7 +282,25 @@ private:
         const SDL_PixelFormat* f = surface_->format;
         direct_ = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
         alpha_ = f->Amask;
+        // Black bars around an image that the core's next present fills in.
+        SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
         return true;
+    }
+
+    // The surface went with a new window size: a new one, all black, and the
+    // whole screen from the core into it.
+    void lose_surface() {
+        if (!take_surface()) surface_ = nullptr;
+        frame_ = nullptr;
+        direct_target_ = false;
+        platform::redraw_screen();
+        lost_ = true;
+    }
+
+    bool take_lost() {
+        const bool lost = lost_;
+        lost_ = false;
+        return lost;
     }
 
     // One screen pixel in the surface's format.
@@ -298,6 +332,8 @@ private:
         const int bpp = surface_->format->BytesPerPixel;
         const int dx0 = origin_x_ + x0 * f;
         const std::size_t row_bytes = static_cast<std::size_t>((x1 - x0) * f) * static_cast<std::size_t>(bpp);
+        out = SDL_Rect{dx0, origin_y_ + y0 * f, (x1 - x0) * f, (y1 - y0) * f};
+        if (direct_target_) return true;  // the core composed into the surface itself
         for (int y = y0; y < y1; ++y) {
             const uint32_t* from = frame_ + static_cast<std::ptrdiff_t>(y) * screen_.width;
             const int dy = origin_y_ + y * f;
@@ -317,7 +353,6 @@ private:
                 std::memcpy(row + static_cast<std::ptrdiff_t>(k) * pitch + static_cast<std::ptrdiff_t>(dx0) * bpp,
                             row + static_cast<std::ptrdiff_t>(dx0) * bpp, row_bytes);
         }
-        out = SDL_Rect{dx0, origin_y_ + y0 * f, (x1 - x0) * f, (y1 - y0) * f};
         return true;
     }
 
@@ -347,27 +382,6 @@ private:
         return true;
     }
 
-    // The whole window anew: black bars and the whole image.
-    void redraw() {
-        if (frame_ == nullptr || !take_surface()) return;
-        const Uint32 black = SDL_MapRGB(surface_->format, 0, 0, 0);
-        const SDL_Rect image{origin_x_, origin_y_, screen_.width * factor_, screen_.height * factor_};
-        const SDL_Rect bars[4] = {
-            {0, 0, surface_->w, image.y},
-            {0, image.y + image.h, surface_->w, surface_->h - image.y - image.h},
-            {0, image.y, image.x, image.h},
-            {image.x + image.w, image.y, surface_->w - image.x - image.w, image.h},
-        };
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface_, &bar, black);
-        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-        SDL_Rect covered;
-        scale_into_surface(Rect{0, 0, screen_.width, screen_.height}, covered);
-        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-        SDL_UpdateWindowSurface(window_);
-        trace("present");
-    }
-
     // Window points → surface pixels → screen pixels.
     void map_mouse(int wx, int wy, Event& event) {
         int ww = 1;
@@ -393,10 +407,14 @@ private:
                 event.type = EventType::Close;
                 return true;
             }
-            // A new size gives a new surface; an expose may have lost the old
-            // one's contents: either way the whole window is drawn again.
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                redraw();
+            // A new size gives a new surface, drawn whole; an expose shows the
+            // surface, which kept every pixel, again.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                lose_surface();
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                if (surface_ == nullptr || SDL_UpdateWindowSurface(window_) != 0) lose_surface();
+                else trace("present");
+            }
             return false;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -439,6 +457,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     const uint32_t* frame_ = nullptr;  // the core's screen image, shown last
+    bool direct_target_ = false;       // ... composed straight into the surface
+    bool lost_ = false;                // the surface was replaced since wait_event looked
     int factor_ = 1;
     int origin_x_ = 0;
     int origin_y_ = 0;
