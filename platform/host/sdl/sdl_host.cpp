@@ -282,8 +282,17 @@ private:
         const SDL_PixelFormat* f = surface_->format;
         direct_ = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
         alpha_ = f->Amask;
-        // Black bars around an image that the core's next present fills in.
-        SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+        // Black bars around the image, which the core's next present fills in.
+        const Uint32 black = SDL_MapRGB(surface_->format, 0, 0, 0);
+        const SDL_Rect image{origin_x_, origin_y_, screen_.width * factor_, screen_.height * factor_};
+        const SDL_Rect bars[4] = {
+            {0, 0, surface_->w, image.y},
+            {0, image.y + image.h, surface_->w, surface_->h - image.y - image.h},
+            {0, image.y, image.x, image.h},
+            {image.x + image.w, image.y, surface_->w - image.x - image.w, image.h},
+        };
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface_, &bar, black);
         return true;
     }
 
