@@ -29,6 +29,15 @@ uint32_t blend(uint32_t under, uint32_t over, unsigned alpha) {
     return out;
 }
 
+// The mask that measuring and drawing a line rasterise into. The UI runs on one
+// thread and nothing re-enters between the rasterising and the use of a mask,
+// so one buffer serves every call and keeps its storage: a line no longer than
+// one before it does not allocate.
+host::TextMask& line_mask() {
+    static host::TextMask mask;
+    return mask;
+}
+
 }  // namespace
 
 void fill_rect(Surface& s, Rect r, uint32_t color) {
@@ -74,7 +83,7 @@ bool UiFont::rasterize(std::u16string_view text, host::TextMask& mask) const {
 
 int UiFont::measure(std::u16string_view text) const {
     if (text.empty()) return 0;
-    host::TextMask mask;
+    host::TextMask& mask = line_mask();
     return rasterize(text, mask) ? mask.advance : 0;
 }
 
@@ -95,7 +104,7 @@ void draw_mask(Surface& s, const host::TextMask& mask, int x, int baseline_y, ui
 
 int draw_text(Surface& s, const UiFont& font, std::u16string_view text, int x, int top, uint32_t color, Rect clip) {
     if (text.empty()) return 0;
-    host::TextMask mask;
+    host::TextMask& mask = line_mask();
     if (!font.rasterize(text, mask)) return 0;
     draw_mask(s, mask, x, top + font.ascent(), color, clip);
     return mask.advance;

@@ -1,6 +1,7 @@
 // Text through fontconfig and FreeType: the device's UI and Japanese faces
 // resolve to the Japanese Gothic, masks have ink where glyphs are and none where
-// blanks are, and sizes and bold change what they should.
+// blanks are, sizes and bold change what they should, and what the renderer's
+// glyph cache holds from earlier lines never changes a later one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +86,50 @@ TEST(Fonts, SizeAndBoldChangeMetricsAndInk) {
     EXPECT_GT(ink(b, 0, b.width), ink(a, 0, a.width));
     EXPECT_EQ(a.ascent, ms.ascent);
     EXPECT_EQ(a.height, ms.ascent + ms.descent);
+}
+
+// Every line and metric from one renderer that has drawn all the others before
+// (every size, face and weight in turn, so its glyph cache and FreeType's size
+// hold the others' state) is byte for byte what a new renderer gives.
+TEST(Fonts, CachedGlyphsGiveWhatAFreshRendererGives) {
+    struct Case {
+        const char* family;
+        int pixel_height;
+        bool bold;
+    };
+    const Case cases[] = {{"Tahoma", 12, false}, {"Tahoma", 16, false}, {"Tahoma", 12, true},
+                          {"MS P Gothic", 9, false}, {"DejaVu Sans", 13, false}, {"Tahoma", 40, true}};
+    // Latin, kana, a character no face here has with an unpaired surrogate, repeats.
+    static constexpr char16_t kMissing[] = {u'a', 0xE000, u'b', 0xD800, u'c'};
+    const std::u16string_view texts[] = {u"Hello, World", u"\u30b2\u30fc\u30e0\u30aa\u30fc\u30d0\u30fc",
+                                         std::u16string_view(kMissing, std::size(kMissing)), u"WWWW iiii",
+                                         u"Mi\u30b2 Hello"};
+    FontRenderer warm;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            FontRequest request;
+            request.family = c.family;
+            request.pixel_height = c.pixel_height;
+            request.bold = c.bold;
+            FontRenderer fresh;
+            FontMetrics mw, mf;
+            ASSERT_TRUE(warm.metrics(request, mw));
+            ASSERT_TRUE(fresh.metrics(request, mf));
+            EXPECT_EQ(mw.ascent, mf.ascent) << c.family << " " << c.pixel_height;
+            EXPECT_EQ(mw.descent, mf.descent) << c.family << " " << c.pixel_height;
+            EXPECT_EQ(mw.average_width, mf.average_width) << c.family << " " << c.pixel_height;
+            for (const std::u16string_view text : texts) {
+                TextMask a, b;
+                ASSERT_TRUE(warm.rasterize(request, text, a));
+                ASSERT_TRUE(FontRenderer().rasterize(request, text, b));
+                EXPECT_EQ(a.width, b.width) << c.family << " " << c.pixel_height << " round " << round;
+                EXPECT_EQ(a.height, b.height);
+                EXPECT_EQ(a.ascent, b.ascent);
+                EXPECT_EQ(a.advance, b.advance);
+                EXPECT_TRUE(a.alpha == b.alpha) << c.family << " " << c.pixel_height << " bold " << c.bold;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Font resolution and rendering. Faces are cached by (family, bold): a lookup
 // through fontconfig happens once per face, never per call. Bold is synthesised
-// when the chosen face has no bold of its own.
+// when the chosen face has no bold of its own. Each face keeps its sizes and,
+// for each size, the glyphs it has rendered (advance, ink extent, coverage), so
+// FreeType loads, hints and renders a glyph once per size: a line already seen
+// in its glyphs is put together from the cache without allocating.
 #include "platform/host/common/fonts.h"
 
 #include <fontconfig/fontconfig.h>
@@ -14,6 +17,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace tanrok::host {
@@ -33,12 +37,38 @@ bool is_device_ui_family(std::string_view family) {
     });
 }
 
+// One glyph as FreeType loaded and rendered it at one size.
+struct Glyph {
+    bool loaded = false;  // a glyph that does not load adds nothing to a line
+    FT_Pos advance = 0;   // 26.6
+    bool has_outline = false;
+    FT_Pos x_max = 0;     // the outline's right edge, 26.6, when has_outline
+    int left = 0;         // the bitmap's offset from the pen and above the baseline
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    std::size_t offset = 0;  // into SizeCache::coverage, width * rows bytes
+};
+
+// A face at one pixel height: its line metrics and the glyphs rendered so far,
+// by glyph index (so every code point the face lacks shares its missing glyph).
+struct SizeCache {
+    int pixel_height = 0;
+    int ascent = 0;
+    int descent = 0;
+    int average_width = -1;  // not yet measured
+    std::unordered_map<FT_UInt, Glyph> glyphs;
+    std::vector<uint8_t> coverage;
+};
+
 struct Face {
     std::string family;
     bool bold = false;
     std::string file;
     FT_Face face = nullptr;
     bool synthetic_bold = false;
+    int set_height = 0;  // the pixel height FreeType's size object holds
+    std::vector<SizeCache> sizes;
 };
 
 }  // namespace
@@ -126,15 +156,68 @@ struct FontRenderer::Impl {
         return faces.back().face ? &faces.back() : nullptr;
     }
 
-    bool sized(Face& f, int pixel_height) {
-        return FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(std::clamp(pixel_height, 1, 512))) == 0;
+    // Puts FreeType's size object at the height; a face already there is left
+    // alone, since setting a size again makes the next glyph run the face's
+    // hinting set-up anew.
+    bool set_height(Face& f, int height) {
+        if (f.set_height == height) return true;
+        f.set_height = 0;
+        if (FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(height)) != 0) return false;
+        f.set_height = height;
+        return true;
     }
 
-    bool load(Face& f, char32_t cp) {
-        const FT_UInt glyph = FT_Get_Char_Index(f.face, cp);
-        if (FT_Load_Glyph(f.face, glyph, FT_LOAD_DEFAULT) != 0) return false;
-        if (f.synthetic_bold) FT_GlyphSlot_Embolden(f.face->glyph);
-        return true;
+    // The face's cache at a pixel height, made (with its line metrics) the first
+    // time; nullptr when FreeType cannot size the face so.
+    SizeCache* sized(Face& f, int pixel_height) {
+        const int height = std::clamp(pixel_height, 1, 512);
+        for (SizeCache& s : f.sizes)
+            if (s.pixel_height == height) return &s;
+        if (!set_height(f, height)) return nullptr;
+        const FT_Size_Metrics& m = f.face->size->metrics;
+        SizeCache s;
+        s.pixel_height = height;
+        s.ascent = static_cast<int>((m.ascender + 63) >> 6);
+        s.descent = static_cast<int>((-m.descender + 63) >> 6);
+        f.sizes.push_back(std::move(s));
+        return &f.sizes.back();
+    }
+
+    // The code point's glyph at the size, loaded and rendered at its first use.
+    const Glyph& glyph(Face& f, SizeCache& s, char32_t cp) {
+        const FT_UInt index = FT_Get_Char_Index(f.face, cp);
+        auto found = s.glyphs.find(index);
+        if (found != s.glyphs.end()) return found->second;
+        Glyph& g = s.glyphs[index];
+        if (!set_height(f, s.pixel_height) || FT_Load_Glyph(f.face, index, FT_LOAD_DEFAULT) != 0) return g;
+        const FT_GlyphSlot slot = f.face->glyph;
+        if (f.synthetic_bold) FT_GlyphSlot_Embolden(slot);
+        g.loaded = true;
+        g.advance = slot->advance.x;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&slot->outline, &box);
+            g.has_outline = true;
+            g.x_max = box.xMax;
+        }
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+        const FT_Bitmap& bm = slot->bitmap;
+        const bool gray = bm.pixel_mode == FT_PIXEL_MODE_GRAY;
+        if (!gray && bm.pixel_mode != FT_PIXEL_MODE_MONO) return g;  // no coverage of a kind a mask holds
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.width = static_cast<int>(bm.width);
+        g.rows = static_cast<int>(bm.rows);
+        g.offset = s.coverage.size();
+        s.coverage.resize(g.offset + static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
+        uint8_t* out = s.coverage.data() + g.offset;
+        for (int row = 0; row < g.rows; ++row) {
+            const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
+            for (int col = 0; col < g.width; ++col, ++out) {
+                *out = gray ? src[col] : ((src[col >> 3] >> (7 - (col & 7))) & 1) ? 255 : 0;
+            }
+        }
+        return g;
     }
 };
 
@@ -171,38 +254,39 @@ std::string FontRenderer::resolved_file(const FontRequest& font) {
 
 bool FontRenderer::metrics(const FontRequest& font, FontMetrics& metrics) {
     Face* f = impl_->face_for(font);
-    if (!f || !impl_->sized(*f, font.pixel_height)) return false;
-    const FT_Size_Metrics& m = f->face->size->metrics;
-    metrics.ascent = ceil26(m.ascender);
-    metrics.descent = ceil26(-m.descender);
-    // The average width of the Latin letters, as dialog base units use it.
-    static constexpr char16_t kAlphabet[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    FT_Pos total = 0;
-    for (char16_t c : std::u16string_view(kAlphabet))
-        if (impl_->load(*f, c)) total += f->face->glyph->advance.x;
-    metrics.average_width = static_cast<int>((total / 64 + 26) / 52);
+    SizeCache* s = f ? impl_->sized(*f, font.pixel_height) : nullptr;
+    if (!s) return false;
+    metrics.ascent = s->ascent;
+    metrics.descent = s->descent;
+    if (s->average_width < 0) {
+        // The average width of the Latin letters, as dialog base units use it.
+        static constexpr char16_t kAlphabet[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        FT_Pos total = 0;
+        for (char16_t c : std::u16string_view(kAlphabet)) {
+            const Glyph& g = impl_->glyph(*f, *s, c);
+            if (g.loaded) total += g.advance;
+        }
+        s->average_width = static_cast<int>((total / 64 + 26) / 52);
+    }
+    metrics.average_width = s->average_width;
     return true;
 }
 
 bool FontRenderer::rasterize(const FontRequest& font, std::u16string_view text, TextMask& mask) {
     Face* f = impl_->face_for(font);
-    if (!f || !impl_->sized(*f, font.pixel_height)) return false;
-    const FT_Size_Metrics& m = f->face->size->metrics;
-    const int ascent = ceil26(m.ascender);
-    const int descent = ceil26(-m.descender);
+    SizeCache* s = f ? impl_->sized(*f, font.pixel_height) : nullptr;
+    if (!s) return false;
+    const int ascent = s->ascent;
+    const int descent = s->descent;
 
     // First pass: the pen's advance and how far ink reaches past it.
     FT_Pos pen = 0;
     int right = 0;
     for_each_code_point(text, [&](char32_t cp) {
-        if (!impl_->load(*f, cp)) return;
-        const FT_GlyphSlot g = f->face->glyph;
-        if (g->format == FT_GLYPH_FORMAT_OUTLINE && g->outline.n_points > 0) {
-            FT_BBox box;
-            FT_Outline_Get_CBox(&g->outline, &box);
-            right = std::max(right, static_cast<int>((pen + box.xMax + 63) >> 6));
-        }
-        pen += g->advance.x;
+        const Glyph& g = impl_->glyph(*f, *s, cp);
+        if (!g.loaded) return;
+        if (g.has_outline) right = std::max(right, static_cast<int>((pen + g.x_max + 63) >> 6));
+        pen += g.advance;
     });
     const int advance = ceil26(pen);
     const int width = std::max(advance, right);
@@ -212,26 +296,26 @@ bool FontRenderer::rasterize(const FontRequest& font, std::u16string_view text, 
     mask.advance = advance;
     mask.alpha.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
 
+    // Second pass: each glyph's coverage, clipped to the line, where it is the
+    // larger.
     pen = 0;
     for_each_code_point(text, [&](char32_t cp) {
-        if (!impl_->load(*f, cp)) return;
-        const FT_GlyphSlot g = f->face->glyph;
-        const FT_Pos x26 = pen;
-        pen += g->advance.x;
-        if (FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0) return;
-        const FT_Bitmap& bm = g->bitmap;
-        const int ox = static_cast<int>(x26 >> 6) + g->bitmap_left;
-        const int oy = ascent - g->bitmap_top;
-        for (unsigned row = 0; row < bm.rows; ++row) {
-            const int y = oy + static_cast<int>(row);
-            if (y < 0 || y >= mask.height) continue;
-            const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
-            for (unsigned col = 0; col < bm.width; ++col) {
-                const int x = ox + static_cast<int>(col);
-                if (x < 0 || x >= mask.width) continue;
-                uint8_t& dst = mask.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width) +
-                                          static_cast<std::size_t>(x)];
-                dst = std::max(dst, src[col]);
+        const Glyph& g = impl_->glyph(*f, *s, cp);
+        if (!g.loaded) return;
+        const int ox = static_cast<int>(pen >> 6) + g.left;
+        const int oy = ascent - g.top;
+        pen += g.advance;
+        const int col0 = std::max(0, -ox);
+        const int col1 = std::min(g.width, mask.width - ox);
+        if (col0 >= col1) return;
+        const int row0 = std::max(0, -oy);
+        const int row1 = std::min(g.rows, mask.height - oy);
+        for (int row = row0; row < row1; ++row) {
+            const uint8_t* src = s->coverage.data() + g.offset + static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width);
+            uint8_t* dst = mask.alpha.data() + static_cast<std::size_t>(oy + row) * static_cast<std::size_t>(mask.width);
+            for (int col = col0; col < col1; ++col) {
+                uint8_t& d = dst[ox + col];
+                d = std::max(d, src[col]);
             }
         }
     });
