@@ -55,7 +55,9 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
+# The suppressions of tools/lsan.supp are built into the targets (fuzz/CMakeLists.txt),
+# so a target run here judges leaks as one started by hand.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-print_suppressions=0}
 
 status=0
 for t in "${targets[@]}"; do

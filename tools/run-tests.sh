@@ -26,5 +26,6 @@ ctest --test-dir "$asan_build" --output-on-failure -j "$jobs"
 
 if [[ -x tools/run-fuzz.sh ]]; then
   echo "== fuzz targets, short runs"
-  bash tools/run-fuzz.sh --seconds "${FUZZ_SECONDS:-5}"
+  # Without the suppressions exported above: the targets carry their own.
+  LSAN_OPTIONS= bash tools/run-fuzz.sh --seconds "${FUZZ_SECONDS:-5}"
 fi
