@@ -32,9 +32,13 @@ if ! [[ ${seconds:-1} =~ ^[0-9]+$ && ${runs:-1} =~ ^[0-9]+$ && $jobs =~ ^[1-9][0
 fi
 
 # Warnings are not errors here: the warnings gate is the normal build's compiler,
-# and clang's set differs from it.
+# and clang's set differs from it. fuzz/coverage_ignore.txt names the pixel loops
+# left without coverage instrumentation (they keep ASan and UBSan). A build folder
+# made with other flags is configured again, which rebuilds what they change.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only"
-if [[ ! -f $fuzz_build/build.ninja ]]; then
+flags+=" -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignore.txt"
+if [[ ! -f $fuzz_build/build.ninja ]] ||
+   ! grep -qxF "CMAKE_CXX_FLAGS:STRING=$flags" "$fuzz_build/CMakeCache.txt"; then
   CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTANROK_FUZZ=ON -DTANROK_SDL=OFF -DTANROK_BENCH=OFF -DTANROK_WERROR=OFF \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
