@@ -3,8 +3,11 @@
 # one from its committed seed corpus, for a time or for a number of inputs.
 #   tools/run-fuzz.sh --seconds N [--jobs J] [TARGET...]   N seconds per target
 #   tools/run-fuzz.sh --runs N [--jobs J] [TARGET...]      N inputs per target in all
+#   tools/run-fuzz.sh --runs N --fork F [TARGET...]        one campaign of F workers
 # J processes share a target's work corpus (default 1); --runs splits N among them
-# and the executed inputs are added up from their final statistics. Exits non-zero
+# and the executed inputs are added up from their final statistics. With --fork,
+# one libFuzzer process runs F worker processes (-fork=F) and counts every input
+# they run against N itself; its last status line is the campaign's. Exits non-zero
 # when any target finds a crash, a leak or undefined behaviour; the input that
 # caused it is left in $FUZZ_BUILD/artifacts/TARGET/.
 set -euo pipefail
@@ -14,20 +17,26 @@ build_jobs=${JOBS:-$(nproc)}
 seconds=""
 runs=""
 jobs=1
+fork=0
 targets=()
 while (($#)); do
   case $1 in
     --seconds) seconds=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
-    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    --fork) fork=$2; shift 2 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     -*) echo "run-fuzz: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
 if [[ -z $seconds && -z $runs ]]; then seconds=10; fi
-if ! [[ ${seconds:-1} =~ ^[0-9]+$ && ${runs:-1} =~ ^[0-9]+$ && $jobs =~ ^[1-9][0-9]*$ ]]; then
-  echo "run-fuzz: --seconds, --runs and --jobs take whole numbers" >&2
+if ! [[ ${seconds:-1} =~ ^[0-9]+$ && ${runs:-1} =~ ^[0-9]+$ && $jobs =~ ^[1-9][0-9]*$ && $fork =~ ^[0-9]+$ ]]; then
+  echo "run-fuzz: --seconds, --runs, --jobs and --fork take whole numbers" >&2
+  exit 2
+fi
+if ((fork > 0 && jobs > 1)); then
+  echo "run-fuzz: --fork and --jobs do not go together" >&2
   exit 2
 fi
 
@@ -43,6 +52,13 @@ if [[ ! -f $fuzz_build/build.ninja ]] ||
     -DTANROK_FUZZ=ON -DTANROK_SDL=OFF -DTANROK_BENCH=OFF -DTANROK_WERROR=OFF \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+fi
+# The compiler does not track the ignore list as an input: a changed list
+# rebuilds everything.
+ignore_sum=$(sha1sum fuzz/coverage_ignore.txt | cut -d' ' -f1)
+if [[ $(cat "$fuzz_build/coverage_ignore.sum" 2>/dev/null) != "$ignore_sum" ]]; then
+  cmake --build "$fuzz_build" --target clean >/dev/null
+  echo "$ignore_sum" >"$fuzz_build/coverage_ignore.sum"
 fi
 cmake --build "$fuzz_build" -j "$build_jobs" --target fuzz_all
 
@@ -81,7 +97,10 @@ for t in "${targets[@]}"; do
   dict=()
   [[ -f fuzz/$t.dict ]] && dict=("-dict=fuzz/$t.dict")
   limit=()
-  if [[ -n $runs ]]; then
+  if ((fork > 0)); then
+    limit=("-fork=$fork")
+    if [[ -n $runs ]]; then limit+=("-runs=$runs"); else limit+=("-max_total_time=$seconds"); fi
+  elif [[ -n $runs ]]; then
     limit=("-runs=$(((runs + jobs - 1) / jobs))")
   else
     limit=("-max_total_time=$seconds")
@@ -96,13 +115,23 @@ for t in "${targets[@]}"; do
   for pid in "${pids[@]}"; do
     wait "$pid" || failed=1
   done
-  executed=$(grep -h '^stat::number_of_executed_units' "$logs"/*.log | awk '{s += $2} END {print s + 0}')
+  if ((fork > 0)); then
+    executed=$(grep -h -E '^#[0-9]+: ' "$logs/0.log" | tail -1 | sed -E 's/^#([0-9]+):.*/\1/')
+    executed=${executed:-0}
+  else
+    executed=$(grep -h '^stat::number_of_executed_units' "$logs"/*.log | awk '{s += $2} END {print s + 0}')
+  fi
   if ((failed)); then
     echo "run-fuzz: $t FAILED after $executed inputs; logs in $logs, inputs in $artifacts" >&2
     grep -h -m1 -A3 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$logs"/*.log >&2 || true
     status=1
   else
-    echo "run-fuzz: $t ok, $executed inputs ($jobs process(es))"
+    if ((fork > 0)); then
+      echo "run-fuzz: $t ok, $executed inputs ($fork workers)"
+      grep -h -E '^#[0-9]+: ' "$logs/0.log" | tail -1
+    else
+      echo "run-fuzz: $t ok, $executed inputs ($jobs process(es))"
+    fi
   fi
 done
 exit $status
