@@ -59,12 +59,14 @@ void with_mixer(host::AudioSink* sink, F f) {
 using namespace tanrok::platform;
 
 BOOL WINAPI sndPlaySoundW(LPCWSTR lpszSound, UINT fuSound) {
-    tanrok::host::AudioSink* sink = audio_sink();
     if (lpszSound == nullptr) {
+        // Nothing can be sounding before a device was attached, so a stop then
+        // does not open one.
         if (Observer* o = observer()) o->on_sound_stop();
-        with_mixer(sink, [](Mixer& m) { m.stop(); });
+        with_mixer(g_attached != nullptr ? audio_sink() : nullptr, [](Mixer& m) { m.stop(); });
         return TRUE;
     }
+    tanrok::host::AudioSink* sink = audio_sink();
     // Only images in memory are played; the device's named system sounds are not.
     if ((fuSound & SND_MEMORY) == 0) {
         return FALSE;

@@ -229,6 +229,21 @@ TEST_F(Sound, ANullImageSilencesWhateverPlays) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"sound -1 13", "sound stop", "sound stop"}));
 }
 
+TEST_F(Sound, AStopBeforeAnySoundLeavesTheDeviceUnopened) {
+    EXPECT_TRUE(sndPlaySoundW(nullptr, 0));
+    EXPECT_EQ(capture->source(), nullptr);
+    const auto image = tt::make_wave(8000, 1, 8, tone8(8000, 400, 100, 800));
+    ASSERT_TRUE(play(image, 13));
+    EXPECT_NE(capture->source(), nullptr);
+    wait(50);
+    EXPECT_TRUE(sndPlaySoundW(nullptr, 0));
+    capture->clear_captured();
+    wait(50);
+    const std::vector<int> left = channel(0);
+    ASSERT_FALSE(left.empty());
+    EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](int v) { return v == 0; }));  // the stop reached it
+}
+
 TEST_F(Sound, DamagedImagesAreRefusedAndPlayNothing) {
     const auto good = tt::make_wave(8000, 1, 8, tone8(8000, 400, 100, 400));
     auto put32 = [](std::vector<uint8_t>& b, std::size_t at, uint32_t v) {

@@ -17,6 +17,8 @@ public:
     int sample_rate() const override { return rate_; }
     int channels() const override { return channels_; }
     void set_source(AudioSource* source) override { source_ = source; }
+    // What the device plays from: nullptr until the first sound attaches it.
+    AudioSource* source() const { return source_; }
     // Rendering happens on the caller's thread: nothing to guard.
     void lock() override {}
     void unlock() override {}

@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/core/internal.h"
@@ -145,7 +143,6 @@ class SdlHost : public Host {
 public:
     SdlHost(Size screen, int scale) : screen_(screen), scale_(scale) {}
     ~SdlHost() override {
-        if (opening_audio_.joinable()) opening_audio_.join();
         delete audio_;
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
@@ -181,12 +178,6 @@ public:
         if (!take_surface()) {
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
-        }
-        // The sound device opens beside the first paint; the first sound waits for it.
-        try {
-            opening_audio_ = std::thread([this] { open_audio(); });
-        } catch (const std::system_error&) {
-            open_audio();
         }
         SDL_StartTextInput();
         start_ = SDL_GetTicks64();
@@ -240,8 +231,14 @@ public:
 
     uint64_t now_ms() override { return SDL_GetTicks64() - start_; }
     void sleep_ms(uint32_t ms) override { SDL_Delay(ms); }
+    // The sound device opens when the first sound is played: a game with its
+    // music off holds no device (about 1 MiB) until then. Asked once only, so a
+    // machine without one is not asked at every sound.
     AudioSink* audio() override {
-        if (opening_audio_.joinable()) opening_audio_.join();
+        if (!audio_asked_) {
+            audio_asked_ = true;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = SdlAudio::open();
+        }
         return audio_;
     }
     bool font_metrics(const FontRequest& font, FontMetrics& metrics) override { return fonts_.metrics(font, metrics); }
@@ -262,10 +259,6 @@ public:
     }
 
 private:
-    void open_audio() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = SdlAudio::open();
-    }
-
     // At most this many changed rectangles go to the display one by one; more
     // are sent as the one rectangle around them.
     static constexpr int kMaxRects = 64;
@@ -475,7 +468,7 @@ private:
     Uint32 alpha_ = 0;
     std::vector<uint32_t> icon_;
     SdlAudio* audio_ = nullptr;
-    std::thread opening_audio_;
+    bool audio_asked_ = false;
     FontRenderer fonts_;
     uint64_t start_ = 0;
 };
