@@ -31,12 +31,9 @@ stop_all() {
 
 # start_tanrok ARGS...: the program in the background; waits for its window and
 # sets win_x, win_y, scale, off_x, off_y (device pixel p lies at win + off + p*scale).
-# In a sanitizer build the program is checked for memory errors but not for leaks:
-# the X libraries that SDL opens and closes at run time leave allocations that
-# LeakSanitizer can no longer attribute (the headless tests check our own leaks).
+# In a sanitizer build the program is checked for memory errors and leaks alike.
 start_tanrok() {
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$TANROK" "$@" >"$WORK/tanrok.out" 2>"$WORK/tanrok.err" &
+    "$TANROK" "$@" >"$WORK/tanrok.out" 2>"$WORK/tanrok.err" &
     tanrok_pid=$!
     local wid=""
     # Generous: under a fully loaded machine the window can take seconds to map.
