@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "tests/hardening/support.h"
@@ -228,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(Operations, ScoreFaults, ::testing::Values(Op::Load, Op
 // Runs body in a child process and returns its exit status (-signal when killed).
 int in_child(const std::function<int()>& body) {
     const pid_t pid = ::fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return -1;
+    }
     if (pid == 0) {
         ::_exit(body());
     }
@@ -246,6 +252,7 @@ TEST(ScoreFileHeld, ASecondInstanceHoldingTheFileNeitherWipesNorWritesIt) {
         ASSERT_EQ(::pipe(ready), 0);
         ASSERT_EQ(::pipe(release), 0);
         const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0) << "fork: " << std::strerror(errno);
         if (holder == 0) {
             // The other instance: the same device call the score operations make.
             HANDLE h = CreateFileW(SCORE_FILE_PATH, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -257,6 +264,8 @@ TEST(ScoreFileHeld, ASecondInstanceHoldingTheFileNeitherWipesNorWritesIt) {
             CloseHandle(h);
             ::_exit(0);
         }
+        // Only the holder writes here, so a holder that died shows as the end of the pipe.
+        ::close(ready[1]);
         char ok = 0;
         ASSERT_EQ(::read(ready[0], &ok, 1), 1);
         ASSERT_EQ(ok, 'y') << start.name << ": the other instance could not open the file";
@@ -272,7 +281,7 @@ TEST(ScoreFileHeld, ASecondInstanceHoldingTheFileNeitherWipesNorWritesIt) {
         (void)!::write(release[1], "x", 1);
         int status = 0;
         ::waitpid(holder, &status, 0);
-        for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+        for (int fd : {ready[0], release[0], release[1]}) ::close(fd);
         EXPECT_EQ(strays(data.folder()), std::vector<std::string>{}) << start.name;
         // Released, the file is the program's again.
         run_op(Op::Save);

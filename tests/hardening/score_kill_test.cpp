@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 #include "tests/hardening/support.h"
@@ -49,6 +51,7 @@ TEST(ScoreFileKilled, KilledBeforeEveryFileCallLeavesAWholeFile) {
         for (int at = 1;; ++at) {
             data.put(c.start);
             const pid_t child = ::fork();
+            ASSERT_GE(child, 0) << "fork: " << std::strerror(errno);
             if (child == 0) {
                 g_kill_at = at;
                 g_calls = 0;
@@ -114,7 +117,10 @@ TEST(ScoreFileKilled, KilledAtRandomMomentsOfRepeatedSavesLeavesAWholeFile) {
         data.put(start);
         int saves[2];
         ASSERT_EQ(::pipe(saves), 0);
+        // A fork refused (a loaded machine's process limit) ends the test here: the
+        // kill below would take the pid -1 for every process it may signal.
         const pid_t child = ::fork();
+        ASSERT_GE(child, 0) << "fork: " << std::strerror(errno);
         if (child == 0) {
             ::close(saves[0]);
             for (int i = 0;; ++i) {
