@@ -41,6 +41,7 @@ struct Bitmap {
 
 struct Icon {
     bool live = false;
+    uint64_t key = 0;
     Surface argb;
 };
 
@@ -304,11 +305,21 @@ BitmapPoolUsage bitmap_pool_usage() {
     return usage;
 }
 
-HICON create_icon(Surface&& argb) {
+HICON create_icon(Surface&& argb, uint64_t key) {
     for (Icon& icon : g_icons) {
         if (!icon.live) {
             icon.live = true;
+            icon.key = key;
             icon.argb = std::move(argb);
+            return to_handle<HICON>(HandleKind::Icon, static_cast<uint32_t>(&icon - g_icons.data()), 0);
+        }
+    }
+    return nullptr;
+}
+
+HICON shared_icon(uint64_t key) {
+    for (const Icon& icon : g_icons) {
+        if (icon.live && icon.key == key) {
             return to_handle<HICON>(HandleKind::Icon, static_cast<uint32_t>(&icon - g_icons.data()), 0);
         }
     }

@@ -50,7 +50,12 @@ struct BitmapPoolUsage {
 BitmapPoolUsage bitmap_pool_usage();
 
 // An icon holding 0xAARRGGBB pixels (moved in); its pixels; null/nullptr otherwise.
-HICON create_icon(Surface&& argb);
+// Nothing destroys an icon (the device frees them when the process ends), so each
+// is kept for the image it was decoded from, named by key: loading that image
+// again, in this run or in a later one in the same process, finds it with
+// shared_icon(key) instead of filling the pool.
+HICON create_icon(Surface&& argb, uint64_t key);
+HICON shared_icon(uint64_t key);
 const Surface* icon_surface(HICON icon);
 
 }  // namespace tanrok::platform

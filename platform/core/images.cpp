@@ -1,6 +1,7 @@
 // LoadBitmapW and LoadImageW: bitmaps and icons from the module's resources, decoded
 // once into the screen format. An icon group (RT_GROUP_ICON) lists its images; the
-// one closest to the size asked for is decoded from its RT_ICON resource.
+// one closest to the size asked for is decoded from its RT_ICON resource, once: a
+// later load of the same image hands out the same icon.
 #include <cstdlib>
 
 #include "platform/core/dib.h"
@@ -24,16 +25,16 @@ HBITMAP bitmap_from_resource(LPCWSTR name) {
     return create_bitmap(std::move(image));
 }
 
-// Picks the image of the group closest to size × size (0: the largest), preferring
-// more colours among equals, and decodes it.
-bool decode_group(const ResourceEntry& group, int size, Surface& argb) {
+// The image of the group closest to size × size (0: the largest), preferring more
+// colours among equals; nullptr for a damaged group or a missing image.
+const ResourceEntry* pick_image(const ResourceEntry& group, int size) {
     const unsigned char* g = group.data;
     if (group.size < 6 || (g[2] | (g[3] << 8)) != 1) {
-        return false;
+        return nullptr;
     }
     const int count = g[4] | (g[5] << 8);
     if (group.size < 6 + 14 * static_cast<std::size_t>(count)) {
-        return false;
+        return nullptr;
     }
     int best = -1;
     long best_score = 0;
@@ -52,12 +53,25 @@ bool decode_group(const ResourceEntry& group, int size, Surface& argb) {
         }
     }
     if (best < 0) {
-        return false;
+        return nullptr;
     }
     const unsigned char* e = g + 6 + 14 * best;
     const int id = e[12] | (e[13] << 8);
-    const ResourceEntry* image = find_resource(MAKEINTRESOURCEW(id), RT_ICON);
+    return find_resource(MAKEINTRESOURCEW(id), RT_ICON);
+}
+
+bool decode_group(const ResourceEntry& group, int size, Surface& argb) {
+    const ResourceEntry* image = pick_image(group, size);
     return image != nullptr && decode_icon_image({image->data, image->size}, argb);
+}
+
+// What names an icon image for shared_icon: its bytes, whichever module holds them.
+uint64_t image_key(const ResourceEntry& image) {
+    uint64_t h = 1469598103934665603ull ^ image.size;
+    for (std::size_t i = 0; i < image.size; ++i) {
+        h = (h ^ image.data[i]) * 1099511628211ull;
+    }
+    return h;
 }
 
 }  // namespace
@@ -101,9 +115,17 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
         return nullptr;
     }
     const ResourceEntry* group = find_resource(name, RT_GROUP_ICON);
-    Surface argb;
-    if (group == nullptr || !decode_group(*group, cx > cy ? cx : cy, argb)) {
+    const ResourceEntry* image = group != nullptr ? pick_image(*group, cx > cy ? cx : cy) : nullptr;
+    if (image == nullptr) {
         return nullptr;
     }
-    return create_icon(std::move(argb));
+    const uint64_t key = image_key(*image);
+    if (HICON icon = shared_icon(key)) {
+        return icon;
+    }
+    Surface argb;
+    if (!decode_icon_image({image->data, image->size}, argb)) {
+        return nullptr;
+    }
+    return create_icon(std::move(argb), key);
 }

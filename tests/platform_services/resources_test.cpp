@@ -167,6 +167,27 @@ TEST_F(ResourceImage, BitmapsAndIconsDecodeFromTheImage) {
     EXPECT_EQ(LoadImageW(tp::module_instance(), MAKEINTRESOURCEW(112), IMAGE_ICON, 16, 16, 0), nullptr);
 }
 
+// Nothing can destroy an icon, and a program started again in the same process
+// loads its icon again each time: far more loads than the pool has icons must all
+// succeed, each image giving one icon whatever the number of loads.
+TEST_F(ResourceImage, AnIconLoadedAgainAndAgainIsOneIconPerImage) {
+    HANDLE small = LoadImageW(tp::module_instance(), MAKEINTRESOURCEW(103), IMAGE_ICON, 16, 16, 0);
+    HANDLE large = LoadImageW(tp::module_instance(), MAKEINTRESOURCEW(103), IMAGE_ICON, 32, 32, 0);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    EXPECT_NE(small, large);
+    for (int run = 0; run < 4 * tp::kIconSlots; ++run) {
+        SCOPED_TRACE(testing::Message() << "load " << run);
+        EXPECT_EQ(LoadImageW(tp::module_instance(), MAKEINTRESOURCEW(103), IMAGE_ICON, 16, 16, 0), small);
+        EXPECT_EQ(LoadImageW(tp::module_instance(), MAKEINTRESOURCEW(103), IMAGE_ICON, 32, 32, 0), large);
+    }
+    tp::Surface argb;
+    ASSERT_TRUE(tp::icon_pixels(static_cast<HICON>(small), argb));
+    EXPECT_EQ(argb.pixels, argb_of(small_icon));
+    ASSERT_TRUE(tp::icon_pixels(static_cast<HICON>(large), argb));
+    EXPECT_EQ(argb.pixels, argb_of(large_icon));
+}
+
 TEST_F(ResourceImage, DamagedImagesAreRefusedWithoutReadingPastTheirEnd) {
     std::vector<tp::ResourceEntry> entries;
     ASSERT_TRUE(tp::parse_resource_image(image, entries));
