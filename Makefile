@@ -30,11 +30,16 @@ bench: setup build
 	bash tools/run-benchmarks.sh $(BUILD)
 
 # 'make fuzz SECONDS=600' runs each fuzz target that long; 'make fuzz RUNS=10000000'
-# runs that many inputs per target, FUZZ_JOBS processes sharing each.
+# runs that many inputs per target, FUZZ_JOBS processes sharing each, or with
+# FUZZ_FORK=N one libFuzzer campaign of N workers per target; FUZZ_TARGETS picks
+# targets (all by default).
 SECONDS   ?= 60
 FUZZ_JOBS ?= 1
+FUZZ_FORK ?=
+FUZZ_TARGETS ?=
 fuzz: setup
-	bash tools/run-fuzz.sh $(if $(RUNS),--runs $(RUNS),--seconds $(SECONDS)) --jobs $(FUZZ_JOBS)
+	bash tools/run-fuzz.sh $(if $(RUNS),--runs $(RUNS),--seconds $(SECONDS)) \
+	  $(if $(FUZZ_FORK),--fork $(FUZZ_FORK),--jobs $(FUZZ_JOBS)) $(FUZZ_TARGETS)
 
 # 'make soak STEPS=N': the headless program driven by a random script.
 STEPS ?= 1000000
