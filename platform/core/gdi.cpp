@@ -125,7 +125,9 @@ void free_dc(Dc& dc) {
 // slot that never had storage is taken only when no free slot keeps any. So the
 // slots holding storage are never more than the most bitmaps alive at once, and a
 // program started again takes back what its last run left instead of adding to it.
-int claim_storage(std::size_t pixels) {
+// With make_block false a slot that needs a new block is left with none, for the
+// caller to move one in.
+int claim_storage(std::size_t pixels, bool make_block = true) {
     auto& pool = bitmaps();
     int fit = kNoSlot;
     int most = kNoSlot;
@@ -155,7 +157,9 @@ int claim_storage(std::size_t pixels) {
     if (slot != kNoSlot) {
         std::vector<uint32_t>& storage = pool[slot].surface.pixels;
         std::vector<uint32_t>().swap(storage);  // the old block goes before the new one comes
-        storage.reserve(pixels);
+        if (make_block) {
+            storage.reserve(pixels);
+        }
     }
     return slot;
 }
@@ -273,16 +277,21 @@ HBITMAP create_bitmap(Surface&& image) {
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         return nullptr;
     }
-    const int slot = claim_storage(image.pixels.size());
+    const int slot = claim_storage(image.pixels.size(), false);
     if (slot == kNoSlot) {
         return nullptr;
     }
-    // Copied into the slot's storage rather than moved in, so the slot keeps one
-    // block whatever made the bitmap.
+    // Into the slot's kept storage when it has some, so the slot keeps one block
+    // whatever made the bitmap; else the decoded image's own block moves in,
+    // without a second copy of it alive beside the first.
     Surface& s = bitmaps()[slot].surface;
-    s.width = image.width;
-    s.height = image.height;
-    s.pixels.assign(image.pixels.begin(), image.pixels.end());
+    if (s.pixels.capacity() == 0) {
+        s = std::move(image);
+    } else {
+        s.width = image.width;
+        s.height = image.height;
+        s.pixels.assign(image.pixels.begin(), image.pixels.end());
+    }
     return claim_bitmap(slot);
 }
 
