@@ -52,7 +52,8 @@ struct Bar {
     MenuHandle* menu = nullptr;
     bool close_box = false;
     bool close_pressed = false;
-    std::vector<Rect> titles;
+    std::vector<Rect> titles;  // see titles_of()
+    bool titles_stale = false;
     int open = -1;           // the pop-up shown, or -1
     HWND popup = nullptr;    // its window
     HWND restore_focus = nullptr;
@@ -89,15 +90,22 @@ Rect close_rect(const Bar& bar) {
     return {c.right - 2 - kCloseSide, top, c.right - 2, top + kCloseSide};
 }
 
-void layout_titles(Bar& bar) {
-    bar.titles.clear();
-    if (!bar.menu) return;
-    int x = 4;
-    for (const MenuPopup& p : bar.menu->menu.popups) {
-        const int w = measure_label(bar.font, p.title) + 2 * kTitlePadding;
-        bar.titles.push_back({x, kTitleTop, x + w, kBarHeight - kTitleTop - 1});
-        x += w;
+// The titles' places, measured when first asked for (a paint, a press, a key):
+// a bar is made and given its menu before the host's fonts are ready, and only
+// its first use waits for them.
+const std::vector<Rect>& titles_of(Bar& bar) {
+    if (bar.titles_stale) {
+        bar.titles_stale = false;
+        bar.titles.clear();
+        if (!bar.menu) return bar.titles;
+        int x = 4;
+        for (const MenuPopup& p : bar.menu->menu.popups) {
+            const int w = measure_label(bar.font, p.title) + 2 * kTitlePadding;
+            bar.titles.push_back({x, kTitleTop, x + w, kBarHeight - kTitleTop - 1});
+            x += w;
+        }
     }
+    return bar.titles;
 }
 
 void draw_close_cross(Surface& s, Rect box) {
@@ -118,8 +126,9 @@ void draw_bar(Bar& bar) {
     fill_rect(*s, {all.left, all.bottom - 2, all.right, all.bottom - 1}, colors::kShadow);
     fill_rect(*s, {all.left, all.bottom - 1, all.right, all.bottom}, colors::kDark);
     if (bar.menu) {
-        for (std::size_t i = 0; i < bar.titles.size(); ++i) {
-            const Rect t = bar.titles[i];
+        const std::vector<Rect>& titles = titles_of(bar);
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            const Rect t = titles[i];
             const bool open = static_cast<int>(i) == bar.open;
             if (open) fill_rect(*s, t, colors::kHighlight);
             const int top = t.top + (t.height() - bar.font.height()) / 2;
@@ -223,7 +232,7 @@ void open_menu(Bar& bar, int index, bool by_keyboard) {
                 break;
             }
 
-    const Rect title = bar.titles[static_cast<std::size_t>(index)];
+    const Rect title = titles_of(bar)[static_cast<std::size_t>(index)];
     POINT at = client_to_screen(bar.window, POINT{title.left, kBarHeight - 1});
     const int screen_w = GetSystemMetrics(SM_CXSCREEN);
     const int screen_h = GetSystemMetrics(SM_CYSCREEN);
@@ -255,9 +264,10 @@ int item_at(const Popup& p, int x, int y) {
     return -1;
 }
 
-int title_at(const Bar& bar, int x, int y) {
-    for (std::size_t i = 0; i < bar.titles.size(); ++i)
-        if (bar.titles[i].contains(x, y)) return static_cast<int>(i);
+int title_at(Bar& bar, int x, int y) {
+    const std::vector<Rect>& titles = titles_of(bar);
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        if (titles[i].contains(x, y)) return static_cast<int>(i);
     return -1;
 }
 
@@ -501,7 +511,7 @@ HWND open_popup_of(HWND bar_window) {
 
 Rect menu_title_rect(HWND bar_window, int index) {
     Bar* bar = bar_of(bar_window);
-    if (!bar || index < 0 || index >= static_cast<int>(bar->titles.size())) return {};
+    if (!bar || index < 0 || index >= static_cast<int>(titles_of(*bar).size())) return {};
     return bar->titles[static_cast<std::size_t>(index)];
 }
 
@@ -567,8 +577,8 @@ BOOL WINAPI CommandBar_InsertMenubar(HWND bar_window, HINSTANCE instance, WORD m
     ui::release_menu(*bar);
     bar->menu = new ui::MenuHandle{std::move(*menu), bar};
     ui::g_menus[slot] = bar->menu;
-    ui::layout_titles(*bar);
-    ui::draw_bar(*bar);
+    bar->titles_stale = true;
+    InvalidateRect(bar->window, nullptr, FALSE);
     return TRUE;
 }
 
@@ -576,7 +586,7 @@ BOOL WINAPI CommandBar_AddAdornments(HWND bar_window, DWORD, UINT) {
     ui::Bar* bar = ui::bar_of(bar_window);
     if (bar == nullptr) return FALSE;
     bar->close_box = true;
-    ui::draw_bar(*bar);
+    InvalidateRect(bar->window, nullptr, FALSE);
     return TRUE;
 }
 

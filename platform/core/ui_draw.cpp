@@ -68,11 +68,18 @@ UiFont::UiFont(host::Host& host, std::string family, int pixel_height, bool bold
     request_.family = family_.c_str();
     request_.pixel_height = pixel_height;
     request_.bold = bold;
-    if (!host.font_metrics(request_, metrics_)) {
-        // Without metrics the text still needs a line to sit in.
-        metrics_.ascent = pixel_height * 4 / 5;
-        metrics_.descent = pixel_height - metrics_.ascent;
+}
+
+const host::FontMetrics& UiFont::metrics() const {
+    if (!measured_) {
+        measured_ = true;
+        if (host_ == nullptr || !host_->font_metrics(request(), metrics_)) {
+            // Without metrics the text still needs a line to sit in.
+            metrics_.ascent = request_.pixel_height * 4 / 5;
+            metrics_.descent = request_.pixel_height - metrics_.ascent;
+        }
     }
+    return metrics_;
 }
 
 // request() re-points the family at this object's own string, so copies of a

@@ -53,17 +53,22 @@ public:
         r.family = family_.c_str();
         return r;
     }
-    int ascent() const { return metrics_.ascent; }
-    int height() const { return metrics_.ascent + metrics_.descent; }
+    int ascent() const { return metrics().ascent; }
+    int height() const { return metrics().ascent + metrics().descent; }
     // Pen advance of a run; 0 when the host cannot rasterise it.
     int measure(std::u16string_view text) const;
     bool rasterize(std::u16string_view text, host::TextMask& mask) const;
 
 private:
+    // Asked of the host when first needed: a window can be made before the
+    // host's fonts are ready, and only its first layout or paint waits for them.
+    const host::FontMetrics& metrics() const;
+
     host::Host* host_ = nullptr;
     std::string family_;
     host::FontRequest request_;
-    host::FontMetrics metrics_;
+    mutable host::FontMetrics metrics_;
+    mutable bool measured_ = false;
 };
 
 // The face for menus, bars and boxes.

@@ -87,6 +87,49 @@ TEST_F(MenuTest, BarGeometryAndHandles) {
     }
 }
 
+// A bar is given its menu before the host's fonts are ready and lays its titles
+// out when first needed: a press that comes before any paint still finds them,
+// and the first paint shows them.
+class BarBeforeItsFirstPaint : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        make_main_window(false);
+    }
+    HWND make_bar() {
+        InitCommonControls();
+        HWND bar = CommandBar_Create(module_instance(), main_, 1);
+        if (bar != nullptr && !CommandBar_InsertMenubar(bar, module_instance(), 102, 1)) return nullptr;
+        return bar;
+    }
+};
+
+TEST_F(BarBeforeItsFirstPaint, APressFindsTheTitle) {
+    HWND bar = make_bar();
+    ASSERT_NE(bar, nullptr);
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 13));
+    HWND popup = open_popup_of(bar);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(window_screen_rect(popup).left, client_to_screen(bar, POINT{menu_title_rect(bar, kFile).left, 0}).x);
+    SendMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(open_popup_of(bar), nullptr);
+}
+
+TEST_F(BarBeforeItsFirstPaint, TheFirstPaintShowsTheTitles) {
+    HWND bar = make_bar();
+    ASSERT_NE(bar, nullptr);
+    run();
+    for (int i = 0; i < 3; ++i) {
+        const Rect t = menu_title_rect(bar, i);
+        const POINT origin = client_to_screen(bar, POINT{t.left, t.top});
+        int ink = 0;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x)
+                ink += screen_at(static_cast<int>(origin.x) + x, static_cast<int>(origin.y) + y) == colors::kText;
+        EXPECT_GT(ink, 10) << "title " << i;
+    }
+}
+
 TEST_F(MenuTest, PressOnATitleThenAnItemPostsOneCommand) {
     struct Case {
         int popup;

@@ -149,8 +149,6 @@ public:
     }
 
     bool open(std::string& error) {
-        // fontconfig reads its configuration meanwhile; the first text waits for it.
-        fonts_.prepare_in_background();
         // The window's own surface, drawn by the CPU and handed to the display as
         // it is (X11: shared memory), rather than a GPU texture: the screen is
         // small and changes in small parts, and no GL driver gets loaded for it.
@@ -162,6 +160,12 @@ public:
             error = std::string("cannot open the display: ") + SDL_GetError();
             return false;
         }
+        // fontconfig reads its configuration on a thread while the window and the
+        // program are made; the first text waits for it. Started only now: once a
+        // process has a second thread, the C library locks every character read
+        // from a stream, and the display's set-up reads its keyboard compose table
+        // a character at a time (about 10 ms more on the main thread).
+        fonts_.prepare_in_background();
         if (scale_ == 0) {
             // The largest whole factor that fits the desktop's usable area.
             SDL_Rect usable{0, 0, screen_.width, screen_.height};
