@@ -4,10 +4,11 @@
 Runs tanrok and bench/program's bare-sdl side by side and prints, each as a ratio
 against its goal: start-up to the first frame on the screen (music off), CPU time
 over a stretch of a live game, peak resident memory, one press to the presented
-frame, and (from bench_program) one whole paint beside two copies of an 800 x 600
-frame. Both programs report their presents and presses through TANROK_TRACE_FD:
-lines "present NS" and "input NS" in CLOCK_MONOTONIC nanoseconds, the clock this
-script reads too. Figures are printed, never judged as a pass or a failure.
+frame, and (from bench_program) one whole paint and one press beside two copies
+of an 800 x 600 frame, the press and the copies also each after a sleep as long
+as the one between two presses here. Both programs report their presents and
+presses through TANROK_TRACE_FD: lines "present NS" and "input NS" in
+CLOCK_MONOTONIC nanoseconds, the clock this script reads too. Figures are printed, never judged as a pass or a failure.
 
     bench/program/measure.py [--build build] [--live-seconds 60] [--markdown]
 """
@@ -149,7 +150,7 @@ def two_copies_and_paint(build):
     figures = {}
     for b in json.loads(out)["benchmarks"]:
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-        figures[b["name"]] = b["real_time"] * scale
+        figures[b["name"].split("/")[0]] = b["real_time"] * scale
     return figures
 
 
@@ -288,6 +289,23 @@ def main():
     if "BM_PressToFrame" in floors and copies:
         rows.append(("one press to the composed frame (headless)", us(floors["BM_PressToFrame"]),
                      f"2 copies {us(copies)}", floors["BM_PressToFrame"] / copies, "≤ 3"))
+
+    # The headless press and the floor again, each after a sleep as long as the one
+    # between two presses above: the state a press meets in the real program.
+    slept = floors.get("BM_TwoFrameCopiesAfterSleep")
+    if "BM_PressToFrameAfterSleep" in floors and slept:
+        rows.append(("one press to the composed frame after a 120 ms sleep (headless)",
+                     us(floors["BM_PressToFrameAfterSleep"]), f"2 copies after one {us(slept)}",
+                     floors["BM_PressToFrameAfterSleep"] / slept, "(≤ 3)"))
+        rows.append(("  press to presented frame beside the copies after a sleep", us(pr_t),
+                     f"2 copies after one {us(slept)}", pr_t / slept, "(≤ 3)"))
+        rows.append(("  bare program's press beside the copies after a sleep", us(pr_b),
+                     f"2 copies after one {us(slept)}", pr_b / slept, "(floor)"))
+    evicted = floors.get("BM_TwoFrameCopiesAfterEviction")
+    if "BM_PressToFrameAfterEviction" in floors and evicted:
+        rows.append(("one press to the composed frame after a 128 MiB pass (headless)",
+                     us(floors["BM_PressToFrameAfterEviction"]), f"2 copies after one {us(evicted)}",
+                     floors["BM_PressToFrameAfterEviction"] / evicted, "(≤ 3)"))
 
     if args.markdown:
         print("| measure | tanrok | beside | ratio | goal |")
