@@ -55,9 +55,9 @@ void two_copies_after(benchmark::State& state, Before before) {
 }
 
 void BM_TwoFrameCopiesAfterEviction(benchmark::State& state) { two_copies_after(state, Before::Eviction); }
-BENCHMARK(BM_TwoFrameCopiesAfterEviction)->Iterations(40);
+BENCHMARK(BM_TwoFrameCopiesAfterEviction)->Iterations(20);
 
 void BM_TwoFrameCopiesAfterSleep(benchmark::State& state) { two_copies_after(state, Before::Sleep); }
-BENCHMARK(BM_TwoFrameCopiesAfterSleep)->Iterations(40);
+BENCHMARK(BM_TwoFrameCopiesAfterSleep)->Iterations(20);
 
 }  // namespace

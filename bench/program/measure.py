@@ -145,12 +145,19 @@ class Traced:
 def two_copies_and_paint(build):
     """bench_program's figures in nanoseconds: two frame copies, a whole paint, a press."""
     exe = os.path.join(build, "bench", "program", "bench_program")
-    out = subprocess.run([exe, "--benchmark_format=json", "--benchmark_min_time=0.5"],
+    # The machine's memory speed drifts over a run (other guests on a shared host
+    # move a frame copy's time by twice): five repetitions of each, interleaved
+    # at random, and the median of each.
+    out = subprocess.run([exe, "--benchmark_format=json", "--benchmark_min_time=0.5",
+                          "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                          "--benchmark_report_aggregates_only=true"],
                          capture_output=True, text=True, check=True).stdout
     figures = {}
     for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-        figures[b["name"].split("/")[0]] = b["real_time"] * scale
+        figures[b["run_name"].split("/")[0]] = b["real_time"] * scale
     return figures
 
 

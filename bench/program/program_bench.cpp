@@ -151,10 +151,10 @@ void press_after(benchmark::State& state, Before before) {
 }
 
 void BM_PressToFrameAfterEviction(benchmark::State& state) { press_after(state, Before::Eviction); }
-BENCHMARK(BM_PressToFrameAfterEviction)->Iterations(40);
+BENCHMARK(BM_PressToFrameAfterEviction)->Iterations(20);
 
 void BM_PressToFrameAfterSleep(benchmark::State& state) { press_after(state, Before::Sleep); }
-BENCHMARK(BM_PressToFrameAfterSleep)->Iterations(40);
+BENCHMARK(BM_PressToFrameAfterSleep)->Iterations(20);
 
 }  // namespace
 
