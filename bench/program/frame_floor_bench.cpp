@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include <unistd.h>
+#include "bench/program/other_work.h"
 
 namespace {
 
@@ -27,31 +27,25 @@ void BM_TwoFrameCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoFrameCopies);
 
-// The same two copies after other work filled the caches (a pass over 128 MiB)
-// or after a sleep as long as measure.py leaves between two presses: the floor
-// for the presses of program_bench.cpp measured the same way.
-enum class Before { Eviction, Sleep };
+// The same two copies after other work filled the caches or after a sleep: the
+// floor for the presses of program_bench.cpp measured the same way.
+using bench_program::Before;
 
 void two_copies_after(benchmark::State& state, Before before) {
     std::vector<uint32_t> source(kFramePixels, 0x00008080u);
     std::vector<uint32_t> back(kFramePixels, 0);
     std::vector<uint32_t> screen(kFramePixels, 0);
-    std::vector<uint8_t> other_work(std::size_t{128} << 20, 1);
-    uint64_t sum = 0;
+    bench_program::OtherWork other(before);
     for (auto _ : state) {
         state.PauseTiming();
-        if (before == Before::Eviction) {
-            for (std::size_t i = 0; i < other_work.size(); i += 64) sum += ++other_work[i];
-        } else {
-            ::usleep(120000);
-        }
+        other.run();
         state.ResumeTiming();
         std::memcpy(back.data(), source.data(), kFramePixels * sizeof(uint32_t));
         benchmark::ClobberMemory();
         std::memcpy(screen.data(), back.data(), kFramePixels * sizeof(uint32_t));
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(other.sum());
 }
 
 void BM_TwoFrameCopiesAfterEviction(benchmark::State& state) { two_copies_after(state, Before::Eviction); }

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -15,10 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <vector>
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "bench/program/other_work.h"
 #include "game/game.h"
 #include "platform/core/internal.h"
 #include "platform/core/window_manager.h"
@@ -122,30 +121,25 @@ void BM_PressToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PressToFrame);
 
-// The same press as the real program meets it: after its caches were filled by
-// other work (a pass over 128 MiB), or after it slept as long as the program does
-// between two presses in measure.py. Only the press itself is timed.
-enum class Before { Eviction, Sleep };
+// The same press as the real program meets it: after other work filled the
+// caches, or after it slept as long as between two presses in measure.py. Only
+// the press itself is timed.
+using bench_program::Before;
 
 void press_after(benchmark::State& state, Before before) {
     program();
-    static std::vector<uint8_t> other_work(std::size_t{128} << 20, 1);
+    bench_program::OtherWork other(before);
     const uint64_t allocations = g_allocations.load();
-    uint64_t sum = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (before == Before::Eviction) {
-            for (std::size_t i = 0; i < other_work.size(); i += 64) sum += ++other_work[i];
-        } else {
-            ::usleep(120000);
-        }
+        other.run();
         state.ResumeTiming();
         SendMessageW(g_mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, Program::cell(5, 3));
         SendMessageW(g_mainWindow, WM_LBUTTONUP, 0, Program::cell(5, 3));
         UpdateWindow(g_mainWindow);
         platform::present_if_changed();
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(other.sum());
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(g_allocations.load() - allocations),
                                                        benchmark::Counter::kAvgIterations);
 }
