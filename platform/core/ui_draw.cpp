@@ -73,7 +73,7 @@ UiFont::UiFont(host::Host& host, std::string family, int pixel_height, bool bold
 const host::FontMetrics& UiFont::metrics() const {
     if (!measured_) {
         measured_ = true;
-        if (host_ == nullptr || !host_->font_metrics(request(), metrics_)) {
+        if (host_ != nullptr && !host_->font_metrics(request(), metrics_)) {
             // Without metrics the text still needs a line to sit in.
             metrics_.ascent = request_.pixel_height * 4 / 5;
             metrics_.descent = request_.pixel_height - metrics_.ascent;
