@@ -8,7 +8,8 @@ frame, and (from bench_program) one whole paint and one press beside two copies
 of an 800 x 600 frame, the press and the copies also each after a sleep as long
 as the one between two presses here. Both programs report their presents and
 presses through TANROK_TRACE_FD: lines "present NS" and "input NS" in
-CLOCK_MONOTONIC nanoseconds, the clock this script reads too. Figures are printed, never judged as a pass or a failure.
+CLOCK_MONOTONIC nanoseconds, the clock this script reads too. Figures are
+printed, never judged as a pass or a failure.
 
     bench/program/measure.py [--build build] [--live-seconds 60] [--markdown]
 """
@@ -143,7 +144,8 @@ class Traced:
 
 
 def two_copies_and_paint(build):
-    """bench_program's figures in nanoseconds: two frame copies, a whole paint, a press."""
+    """bench_program's figures in nanoseconds: two frame copies, a whole paint and a
+    press, and the copies and the press after a sleep and after a pass over memory."""
     exe = os.path.join(build, "bench", "program", "bench_program")
     # The machine's memory speed drifts over a run (other guests on a shared host
     # move a frame copy's time by twice): five repetitions of each, interleaved

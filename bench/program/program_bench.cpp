@@ -101,17 +101,21 @@ void BM_WholePaint(benchmark::State& state) {
 }
 BENCHMARK(BM_WholePaint);
 
+// Selects or deselects the tile at column 5, row 3, so each press asks for a
+// repaint; the frame is then composed and handed to the host.
+void press_once() {
+    SendMessageW(g_mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, Program::cell(5, 3));
+    SendMessageW(g_mainWindow, WM_LBUTTONUP, 0, Program::cell(5, 3));
+    UpdateWindow(g_mainWindow);
+    platform::present_if_changed();
+}
+
 void BM_PressToFrame(benchmark::State& state) {
     Program& p = program();
     const int presents = p.host().present_count();
     const uint64_t before = g_allocations.load();
     for (auto _ : state) {
-        // Each press selects or deselects the tile at column 5, row 3, so each one
-        // asks for a repaint; the frame is then composed and handed to the host.
-        SendMessageW(g_mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, Program::cell(5, 3));
-        SendMessageW(g_mainWindow, WM_LBUTTONUP, 0, Program::cell(5, 3));
-        UpdateWindow(g_mainWindow);
-        platform::present_if_changed();
+        press_once();
     }
     if (p.host().present_count() - presents < static_cast<int>(state.iterations())) {
         state.SkipWithError("a press did not reach the screen");
@@ -134,10 +138,7 @@ void press_after(benchmark::State& state, Before before) {
         state.PauseTiming();
         other.run();
         state.ResumeTiming();
-        SendMessageW(g_mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, Program::cell(5, 3));
-        SendMessageW(g_mainWindow, WM_LBUTTONUP, 0, Program::cell(5, 3));
-        UpdateWindow(g_mainWindow);
-        platform::present_if_changed();
+        press_once();
     }
     benchmark::DoNotOptimize(other.sum());
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(g_allocations.load() - allocations),
