@@ -21,6 +21,7 @@
 #include "platform/core/window_manager.h"
 #include "platform/host/common/fonts.h"
 #include "platform/host/common/utf.h"
+#include "platform/host/sdl/surface_image.h"
 
 #ifndef TANROK_VERSION
 #define TANROK_VERSION "0.20"
@@ -190,21 +191,10 @@ public:
 
     Size screen_size() const override { return screen_; }
 
-    uint32_t* screen_target(int& pitch) override {
-        pitch = 0;
-        if (surface_ == nullptr || factor_ != 1 || !direct_ || alpha_ != 0 || SDL_MUSTLOCK(surface_) ||
-            origin_x_ < 0 || origin_y_ < 0 || surface_->pitch % 4 != 0)
-            return nullptr;
-        // Unscaled, in the surface's own format: the core composes into the
-        // window's memory itself and nothing is copied here.
-        pitch = surface_->pitch / 4;
-        return static_cast<uint32_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(origin_y_) * pitch + origin_x_;
-    }
+    uint32_t* screen_target(int& pitch) override { return image_.screen_target(pitch); }
 
     void present(const uint32_t* pixels, const Rect* changed, int count) override {
-        if (surface_ == nullptr) return;
-        int pitch = 0;
-        direct_target_ = pixels == screen_target(pitch);
+        if (image_.surface() == nullptr) return;
         // The core keeps its own image while the host shows it, so there is no
         // copy here either way.
         frame_ = pixels;
@@ -267,38 +257,19 @@ private:
     // are sent as the one rectangle around them.
     static constexpr int kMaxRects = 64;
 
-    // The window's surface as SDL has it now (a new one after a resize), and
-    // where the screen image lands in it: the largest whole factor that fits (at
-    // least 1), centred, the rest black.
+    // The window's surface as SDL has it now (a new one after a resize), with the
+    // screen placed in it and the rest black.
     bool take_surface() {
-        surface_ = SDL_GetWindowSurface(window_);
-        if (surface_ == nullptr) return false;
-        factor_ = std::max(1, std::min(surface_->w / screen_.width, surface_->h / screen_.height));
-        origin_x_ = (surface_->w - screen_.width * factor_) / 2;
-        origin_y_ = (surface_->h - screen_.height * factor_) / 2;
-        const SDL_PixelFormat* f = surface_->format;
-        direct_ = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
-        alpha_ = f->Amask;
-        // Black bars around the image, which the core's next present fills in.
-        const Uint32 black = SDL_MapRGB(surface_->format, 0, 0, 0);
-        const SDL_Rect image{origin_x_, origin_y_, screen_.width * factor_, screen_.height * factor_};
-        const SDL_Rect bars[4] = {
-            {0, 0, surface_->w, image.y},
-            {0, image.y + image.h, surface_->w, surface_->h - image.y - image.h},
-            {0, image.y, image.x, image.h},
-            {image.x + image.w, image.y, surface_->w - image.x - image.w, image.h},
-        };
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface_, &bar, black);
-        return true;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        image_.attach(surface, screen_);
+        return surface != nullptr;
     }
 
     // The surface went with a new window size: a new one, all black, and the
     // whole screen from the core into it.
     void lose_surface() {
-        if (!take_surface()) surface_ = nullptr;
+        take_surface();
         frame_ = nullptr;
-        direct_target_ = false;
         platform::redraw_screen();
         lost_ = true;
     }
@@ -309,80 +280,13 @@ private:
         return lost;
     }
 
-    // One screen pixel in the surface's format.
-    Uint32 mapped(uint32_t rgb) const {
-        if (direct_) return rgb | alpha_;
-        return SDL_MapRGB(surface_->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                          static_cast<Uint8>(rgb));
-    }
-
-    void put(uint8_t* row, int x, Uint32 value) const {
-        const int bpp = surface_->format->BytesPerPixel;
-        if (bpp == 4) std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &value, 4);
-        else std::memcpy(row + static_cast<std::ptrdiff_t>(x) * bpp, &value, static_cast<std::size_t>(bpp));
-    }
-
-    // Scales one rectangle of the screen image into the surface; the part of the
-    // surface it covered, clipped to the surface, in out. False when nothing of
-    // it lies in the surface.
-    bool scale_into_surface(const Rect& r, SDL_Rect& out) {
-        const int f = factor_;
-        // The screen pixels whose image lies (at least partly) in the surface.
-        const int x0 = std::max({r.left, 0, (-origin_x_ + f - 1) / f});
-        const int y0 = std::max({r.top, 0, (-origin_y_ + f - 1) / f});
-        const int x1 = std::min({r.right, screen_.width, (surface_->w - origin_x_) / f});
-        const int y1 = std::min({r.bottom, screen_.height, (surface_->h - origin_y_) / f});
-        if (x0 >= x1 || y0 >= y1) return false;
-        auto* base = static_cast<uint8_t*>(surface_->pixels);
-        const int pitch = surface_->pitch;
-        const int bpp = surface_->format->BytesPerPixel;
-        const int dx0 = origin_x_ + x0 * f;
-        const std::size_t row_bytes = static_cast<std::size_t>((x1 - x0) * f) * static_cast<std::size_t>(bpp);
-        out = SDL_Rect{dx0, origin_y_ + y0 * f, (x1 - x0) * f, (y1 - y0) * f};
-        if (direct_target_) return true;  // the core composed into the surface itself
-        for (int y = y0; y < y1; ++y) {
-            const uint32_t* from = frame_ + static_cast<std::ptrdiff_t>(y) * screen_.width;
-            const int dy = origin_y_ + y * f;
-            uint8_t* row = base + static_cast<std::ptrdiff_t>(dy) * pitch;
-            if (direct_ && f == 1) {
-                auto* to = reinterpret_cast<uint32_t*>(row) + dx0;
-                if (alpha_ == 0) std::memcpy(to, from + x0, row_bytes);
-                else for (int x = x0; x < x1; ++x) *to++ = from[x] | alpha_;
-            } else {
-                int dx = dx0;
-                for (int x = x0; x < x1; ++x) {
-                    const Uint32 v = mapped(from[x]);
-                    for (int k = 0; k < f; ++k) put(row, dx++, v);
-                }
-            }
-            for (int k = 1; k < f; ++k)
-                std::memcpy(row + static_cast<std::ptrdiff_t>(k) * pitch + static_cast<std::ptrdiff_t>(dx0) * bpp,
-                            row + static_cast<std::ptrdiff_t>(dx0) * bpp, row_bytes);
-        }
-        return true;
-    }
-
     // Shows the changed parts; false when the surface has gone (a resize SDL has
     // not told us of yet), so that everything is drawn anew.
     bool draw(const Rect* changed, int count) {
         if (count <= 0) return true;
         SDL_Rect rects[kMaxRects];
         int n = 0;
-        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-        if (count > kMaxRects) {
-            Rect all = changed[0];
-            for (int i = 1; i < count; ++i) {
-                all.left = std::min(all.left, changed[i].left);
-                all.top = std::min(all.top, changed[i].top);
-                all.right = std::max(all.right, changed[i].right);
-                all.bottom = std::max(all.bottom, changed[i].bottom);
-            }
-            if (scale_into_surface(all, rects[n])) ++n;
-        } else {
-            for (int i = 0; i < count; ++i)
-                if (scale_into_surface(changed[i], rects[n])) ++n;
-        }
-        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        if (!image_.draw(frame_, changed, count, rects, kMaxRects, n)) return false;
         if (n > 0 && SDL_UpdateWindowSurfaceRects(window_, rects, n) != 0) return false;
         trace("present");
         return true;
@@ -393,13 +297,12 @@ private:
         int ww = 1;
         int wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        const int sw = surface_ ? surface_->w : ww;
-        const int sh = surface_ ? surface_->h : wh;
+        const SDL_Surface* surface = image_.surface();
+        const int sw = surface ? surface->w : ww;
+        const int sh = surface ? surface->h : wh;
         const long px = static_cast<long>(wx) * sw / std::max(1, ww);
         const long py = static_cast<long>(wy) * sh / std::max(1, wh);
-        auto floor_div = [](long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-        event.x = static_cast<int>(floor_div(px - origin_x_, factor_));
-        event.y = static_cast<int>(floor_div(py - origin_y_, factor_));
+        window_to_screen(image_.placement(), static_cast<int>(px), static_cast<int>(py), event.x, event.y);
     }
 
     bool translate(const SDL_Event& e, Event& event) {
@@ -418,7 +321,7 @@ private:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 lose_surface();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                if (surface_ == nullptr || SDL_UpdateWindowSurface(window_) != 0) lose_surface();
+                if (image_.surface() == nullptr || SDL_UpdateWindowSurface(window_) != 0) lose_surface();
                 else trace("present");
             }
             return false;
@@ -461,15 +364,9 @@ private:
     Size screen_;
     int scale_;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    SurfaceImage image_;               // the window's surface with the screen placed in it
     const uint32_t* frame_ = nullptr;  // the core's screen image, shown last
-    bool direct_target_ = false;       // ... composed straight into the surface
     bool lost_ = false;                // the surface was replaced since wait_event looked
-    int factor_ = 1;
-    int origin_x_ = 0;
-    int origin_y_ = 0;
-    bool direct_ = false;  // the surface holds 32-bit xRGB: screen pixels go in as they are
-    Uint32 alpha_ = 0;
     std::vector<uint32_t> icon_;
     SdlAudio* audio_ = nullptr;
     bool audio_asked_ = false;
