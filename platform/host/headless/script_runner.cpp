@@ -289,6 +289,9 @@ private:
         } else if (verb == "close") {
             if (!args.empty()) throw ScriptAbort{line, "close takes nothing"};
             push(EventType::Close);
+        } else if (verb == "end") {
+            if (!args.empty()) throw ScriptAbort{line, "end takes nothing"};
+            push(EventType::End);
         } else {
             std::string error;
             const ScriptStep step{line, verb, args};

@@ -1,10 +1,17 @@
 // The SDL2 host: options, the desktop window and its window surface (the screen
 // image scaled by a whole factor and letterboxed into it, only where it changed),
-// event translation into the platform's events, the audio device, and the trace
-// lines that the program's measurements read (TANROK_TRACE_FD).
+// event translation into the platform's events, the audio device, the ways the
+// program is told to end (SIGTERM, SIGINT, SIGHUP, the display going away), and
+// the trace lines that the program's measurements read (TANROK_TRACE_FD).
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -48,6 +55,61 @@ void trace(const char* what) {
     line[length++] = '\n';
     const ssize_t written = write(g_trace_fd, line, length);
     (void)written;
+}
+
+// ---- The end signals -----------------------------------------------------------------------
+// SIGTERM, SIGINT and SIGHUP (a logout, a service manager, Ctrl+C) ask the program
+// to end the way its close box does, so the settings are written. The handler
+// only notes the signal and writes a byte to a pipe that the event wait watches;
+// a second signal of the same kind ends the process at once (SA_RESETHAND).
+
+volatile sig_atomic_t g_end_signal = 0;
+int g_end_pipe[2] = {-1, -1};
+
+void on_end_signal(int signal_number) {
+    const int saved = errno;
+    g_end_signal = signal_number;
+    if (g_end_pipe[1] >= 0) {
+        const char byte = 1;
+        const ssize_t written = write(g_end_pipe[1], &byte, 1);
+        (void)written;  // a full pipe has woken the wait already
+    }
+    errno = saved;
+}
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Installed for one run of the host, and put back as they were after it.
+class EndSignals {
+public:
+    EndSignals() {
+        g_end_signal = 0;
+        if (pipe2(g_end_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_end_pipe[0] = g_end_pipe[1] = -1;
+        struct sigaction action {};
+        action.sa_handler = on_end_signal;
+        sigemptyset(&action.sa_mask);
+        for (int sig : kEndSignals) sigaddset(&action.sa_mask, sig);
+        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &action, &previous_[i]);
+    }
+    ~EndSignals() {
+        for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &previous_[i], nullptr);
+        for (int& fd : g_end_pipe) {
+            if (fd >= 0) close(fd);
+            fd = -1;
+        }
+    }
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+
+private:
+    struct sigaction previous_[std::size(kEndSignals)] {};
+};
+
+void drain_end_pipe() {
+    char bytes[64];
+    while (g_end_pipe[0] >= 0 && read(g_end_pipe[0], bytes, sizeof(bytes)) > 0) {
+    }
 }
 
 // ---- Audio ----------------------------------------------------------------------------------
@@ -145,6 +207,11 @@ public:
     SdlHost(Size screen, int scale) : screen_(screen), scale_(scale) {}
     ~SdlHost() override {
         delete audio_;
+        if (display_gone_) {
+            // Taking the window down would talk to a display that is not there.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -157,6 +224,9 @@ public:
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The host handles the end signals itself (EndSignals), so that a box or
+        // dialog that is open when one arrives ends too.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open the display: ") + SDL_GetError();
             return false;
@@ -185,16 +255,23 @@ public:
             return false;
         }
         SDL_StartTextInput();
+        watch_display();
         start_ = SDL_GetTicks64();
         return true;
     }
 
     Size screen_size() const override { return screen_; }
 
-    uint32_t* screen_target(int& pitch) override { return image_.screen_target(pitch); }
+    uint32_t* screen_target(int& pitch) override {
+        if (display_gone_) {
+            pitch = 0;
+            return nullptr;
+        }
+        return image_.screen_target(pitch);
+    }
 
     void present(const uint32_t* pixels, const Rect* changed, int count) override {
-        if (image_.surface() == nullptr) return;
+        if (display_gone_ || image_.surface() == nullptr) return;
         // The core keeps its own image while the host shows it, so there is no
         // copy here either way.
         frame_ = pixels;
@@ -203,23 +280,25 @@ public:
 
     bool wait_event(uint64_t deadline_ms, Event& event) override {
         if (take_lost()) return false;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (translate(e, event)) return true;
-            if (take_lost()) return false;
-        }
         while (true) {
+            if ((g_end_signal != 0 || display_gone_) && !end_reported_) {
+                end_reported_ = true;
+                event = Event{};
+                event.type = EventType::End;
+                return true;
+            }
+            if (!display_gone_) {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) {
+                    if (display_gone_) break;
+                    if (translate(e, event)) return true;
+                    if (take_lost()) return false;  // the loop presents the whole screen before it waits again
+                }
+                if (display_gone_) continue;
+            }
             const uint64_t now = now_ms();
             if (deadline_ms <= now) return false;
-            const uint64_t wait = deadline_ms == UINT64_MAX ? UINT64_MAX : deadline_ms - now;
-            const int got = wait >= static_cast<uint64_t>(INT_MAX) ? SDL_WaitEvent(&e)
-                                                                    : SDL_WaitEventTimeout(&e, static_cast<int>(wait));
-            if (!got) {
-                if (deadline_ms == UINT64_MAX) return false;  // SDL failed: let the loop look again
-                continue;
-            }
-            if (translate(e, event)) return true;
-            if (take_lost()) return false;  // the loop presents the whole screen before it waits again
+            if (!wait_for_input(deadline_ms == UINT64_MAX ? UINT64_MAX : deadline_ms - now)) return false;
         }
     }
 
@@ -240,10 +319,11 @@ public:
         return fonts_.rasterize(font, text, mask);
     }
     void set_title(std::u16string_view title) override {
+        if (display_gone_) return;
         SDL_SetWindowTitle(window_, utf16_to_utf8(title).c_str());
     }
     void set_icon(const uint32_t* pixels, int width, int height) override {
-        if (pixels == nullptr || width <= 0 || height <= 0) return;
+        if (display_gone_ || pixels == nullptr || width <= 0 || height <= 0) return;
         icon_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), width, height, 32, width * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
@@ -256,6 +336,49 @@ private:
     // At most this many changed rectangles go to the display one by one; more
     // are sent as the one rectangle around them.
     static constexpr int kMaxRects = 64;
+
+    // The X connection under SDL: its descriptor, watched beside the end pipe,
+    // and a return from its I/O error instead of libX11's exit, so that a display
+    // that goes away ends the program like a signal. From then on no X or SDL
+    // video call is made.
+    void watch_display() {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        display_ = info.info.x11.display;
+        display_fd_ = ConnectionNumber(display_);
+        // libX11's own I/O error handler exits when the server has gone; this
+        // one only says so, and the exit handler then returns to the caller.
+        XSetIOErrorHandler(&SdlHost::display_io_error);
+        XSetIOErrorExitHandler(display_, &SdlHost::display_went_away, this);
+    }
+
+    static int display_io_error(Display*) {
+        std::fputs("tanrok: the display went away; the program ends\n", stderr);
+        return 0;
+    }
+
+    static void display_went_away(Display*, void* self) { static_cast<SdlHost*>(self)->display_gone_ = true; }
+
+    // Waits up to wait_ms (UINT64_MAX: without limit) for the display to have
+    // something to read or for an end signal; false when the wait itself failed.
+    bool wait_for_input(uint64_t wait_ms) {
+        const int timeout = wait_ms >= static_cast<uint64_t>(INT_MAX) ? -1 : static_cast<int>(wait_ms);
+        if (display_fd_ < 0 && !display_gone_) {
+            // Not X11: SDL's own wait, which a signal interrupts; the event it
+            // waited for stays in the queue.
+            SDL_WaitEventTimeout(nullptr, timeout < 0 ? INT_MAX : timeout);
+            return true;
+        }
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (g_end_pipe[0] >= 0) fds[count++] = pollfd{g_end_pipe[0], POLLIN, 0};
+        if (!display_gone_) fds[count++] = pollfd{display_fd_, POLLIN, 0};
+        const int ready = poll(fds, count, timeout);
+        if (ready < 0 && errno != EINTR) return false;
+        drain_end_pipe();
+        return true;
+    }
 
     // The window's surface as SDL has it now (a new one after a resize), with the
     // screen placed in it and the rest black.
@@ -364,6 +487,10 @@ private:
     Size screen_;
     int scale_;
     SDL_Window* window_ = nullptr;
+    Display* display_ = nullptr;       // the X connection (X11 only)
+    int display_fd_ = -1;
+    bool display_gone_ = false;        // its I/O failed: no X or SDL video call from now on
+    bool end_reported_ = false;        // EventType::End went to the core
     SurfaceImage image_;               // the window's surface with the screen placed in it
     const uint32_t* frame_ = nullptr;  // the core's screen image, shown last
     bool lost_ = false;                // the surface was replaced since wait_event looked
@@ -456,6 +583,7 @@ int run_sdl(int argc, char** argv, WinMainFn win_main) {
             g_trace_fd = value;
     }
 
+    EndSignals end_signals;
     SdlHost host(screen, scale);
     std::string error;
     if (!host.open(error)) {
