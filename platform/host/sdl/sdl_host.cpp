@@ -210,10 +210,11 @@ public:
         if (display_gone_) {
             // Taking the window down would talk to a display that is not there.
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return;
+        } else {
+            if (window_) SDL_DestroyWindow(window_);
+            SDL_Quit();
         }
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        if (display_ != nullptr) XSetIOErrorHandler(previous_io_error_);
     }
 
     bool open(std::string& error) {
@@ -349,7 +350,7 @@ private:
         display_fd_ = ConnectionNumber(display_);
         // libX11's own I/O error handler exits when the server has gone; this
         // one only says so, and the exit handler then returns to the caller.
-        XSetIOErrorHandler(&SdlHost::display_io_error);
+        previous_io_error_ = XSetIOErrorHandler(&SdlHost::display_io_error);
         XSetIOErrorExitHandler(display_, &SdlHost::display_went_away, this);
     }
 
@@ -488,6 +489,7 @@ private:
     int scale_;
     SDL_Window* window_ = nullptr;
     Display* display_ = nullptr;       // the X connection (X11 only)
+    XIOErrorHandler previous_io_error_ = nullptr;
     int display_fd_ = -1;
     bool display_gone_ = false;        // its I/O failed: no X or SDL video call from now on
     bool end_reported_ = false;        // EventType::End went to the core
