@@ -96,6 +96,8 @@ struct UiHooks {
     // Alt or F10 reached a top-level window: open its command bar's first menu.
     // False when the window has no command bar.
     bool (*menu_key)(HWND window) = nullptr;
+    // The program is ending: close every open pop-up menu.
+    void (*close_menus)() = nullptr;
 };
 void set_ui_hooks(const UiHooks& hooks);
 // Provided by the window manager: call the hooks, false when none is installed.

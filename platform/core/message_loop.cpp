@@ -56,6 +56,7 @@ struct Loop {
     int quit_code = 0;
     int modal_depth = 0;
     bool close_held = false;
+    bool ending = false;
     UiHooks hooks{};
 };
 
@@ -159,11 +160,15 @@ void route(const host::Event& e) {
         return;
     }
     case host::EventType::Close:
+        if (l.ending) return;  // the ending closes the window already
         if (l.modal_depth > 0) {
             l.close_held = true;
         } else if (HWND main = main_window()) {
             l.posted.push(make_message(main, WM_CLOSE, 0, 0));
         }
+        return;
+    case host::EventType::End:
+        begin_ending();
         return;
     }
 }
@@ -251,6 +256,7 @@ void reset_message_loop() {
     l.quit_code = 0;
     l.modal_depth = 0;
     l.close_held = false;
+    l.ending = false;
 }
 
 }  // namespace wm
@@ -261,7 +267,24 @@ bool inject_event(const host::Event& event) { return loop().input.push(event); }
 
 int modal_depth() { return loop().modal_depth; }
 
-ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter, void* context) {
+void begin_ending() {
+    Loop& l = loop();
+    if (l.ending) return;
+    l.ending = true;
+    if (l.hooks.close_menus != nullptr) l.hooks.close_menus();
+    if (l.modal_depth > 0) {
+        // The innermost loop wakes to this and ends its box; each loop around it
+        // ends in turn, and the outermost one posts the held close.
+        l.close_held = true;
+        l.posted.push(make_message(nullptr, WM_NULL, 0, 0));
+    } else if (HWND main = main_window()) {
+        l.posted.push(make_message(main, WM_CLOSE, 0, 0));
+    }
+}
+
+bool ending() { return loop().ending; }
+
+ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter, void* context, ModalEnder end) {
     Loop& l = loop();
     HWND owner = window_owner(modal);
     const bool disable_owner = owner != nullptr && IsWindowEnabled(owner);
@@ -270,6 +293,11 @@ ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter, void*
     ++l.modal_depth;
     ModalEnd result = ModalEnd::Ended;
     while (!ended && IsWindow(modal)) {
+        if (l.ending) {
+            if (end != nullptr) end(context);
+            if (!ended && IsWindow(modal)) result = ModalEnd::Ending;
+            break;
+        }
         MSG m;
         const BOOL got = GetMessageW(&m, nullptr, 0, 0);
         if (got == 0) {
@@ -286,6 +314,8 @@ ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter, void*
         DispatchMessageW(&m);
     }
     --l.modal_depth;
+    // Ending, the loop around this one may be waiting for a message: wake it.
+    if (l.ending && l.modal_depth > 0) l.posted.push(make_message(nullptr, WM_NULL, 0, 0));
     if (disable_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
     if (focus_before != nullptr && IsWindow(focus_before) && GetFocus() != focus_before) SetFocus(focus_before);
     if (l.modal_depth == 0 && l.close_held) {

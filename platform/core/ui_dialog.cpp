@@ -30,6 +30,7 @@ struct DialogState {
     bool close_enabled = true;
     bool close_pressed = false;
     int default_id = IDOK;
+    INT_PTR ending_answer = 0;
 };
 
 // Open dialogs, the topmost last. Small and fixed: dialogs nest only a few deep.
@@ -135,6 +136,20 @@ void press_default(HWND dialog, DialogState& d) {
 void cancel(HWND dialog) {
     HWND button = find_child(dialog, IDCANCEL);
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, kButtonClicked), reinterpret_cast<LPARAM>(button));
+}
+
+// The program is ending: the dialog ends now, with its set answer or as a Cancel.
+void end_for_ending(void* context) {
+    HWND dialog = static_cast<HWND>(context);
+    DialogState* d = state_of(dialog);
+    if (d == nullptr || d->ended) return;
+    if (d->ending_answer != 0) {
+        EndDialog(dialog, d->ending_answer);
+        return;
+    }
+    cancel(dialog);
+    d = state_of(dialog);  // the procedure may have destroyed the dialog
+    if (d != nullptr && !d->ended) EndDialog(dialog, IDCANCEL);
 }
 
 // Runs before each message of the modal loop is dispatched.
@@ -293,6 +308,7 @@ INT_PTR run_dialog(const DialogSpec& layout, HWND owner, DLGPROC proc, LPARAM pa
     if (has_host()) d.caption_font = UiFont(current_host(), "Tahoma", 12, true);
     d.frame = dialog_frame(layout.style);
     d.close_enabled = layout.close_enabled;
+    d.ending_answer = layout.ending_answer;
 
     const int width = layout.client_width + 2 * d.frame.border;
     const int height = layout.client_height + 2 * d.frame.border + d.frame.caption;
@@ -348,10 +364,13 @@ INT_PTR run_dialog(const DialogSpec& layout, HWND owner, DLGPROC proc, LPARAM pa
     HWND first = next_tab_stop(dialog, nullptr, false);
     if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) != 0 && IsWindow(dialog))
         focus_control(first);
-    if (IsWindow(dialog)) {
+    if (IsWindow(dialog) && ending()) {
+        // Nobody is there to answer: the dialog ends unseen.
+        end_for_ending(dialog);
+    } else if (IsWindow(dialog)) {
         ShowWindow(dialog, SW_SHOW);
         draw_dialog(dialog);
-        if (!d.ended) run_modal_loop(dialog, d.ended, dialog_filter, dialog);
+        if (!d.ended) run_modal_loop(dialog, d.ended, dialog_filter, dialog, end_for_ending);
     }
     return d.result;
 }

@@ -33,6 +33,10 @@ struct DialogSpec {
     POINT position{};  // top-left on the screen when not centred
     bool close_enabled = true;  // the caption's close box
     HINSTANCE instance = nullptr;
+    // The result the dialog ends with at once when the program is ending (a
+    // message box's answer). 0: it is cancelled as its Cancel button would, and
+    // ends with what its procedure gives (IDCANCEL when the procedure keeps it open).
+    INT_PTR ending_answer = 0;
 };
 
 // The pixel size of the frame around a dialog's client area.
@@ -44,6 +48,8 @@ DialogFrame dialog_frame(DWORD style);
 
 // Builds the dialog, sends WM_INITDIALOG, runs the modal loop until EndDialog
 // and returns the result given to EndDialog (0 when the loop ended otherwise).
+// While the program is ending, the dialog ends as ending_answer says, before it
+// is shown when the program was ending already.
 INT_PTR run_dialog(const DialogSpec& layout, HWND owner, DLGPROC proc, LPARAM param);
 
 // A template in dialog units laid out in pixels with its own font.

@@ -11,6 +11,7 @@ namespace {
 
 bool answer_hook(std::string_view button) { return answer_topmost(button); }
 bool menu_key_hook(HWND window) { return command_bar_menu_key(window); }
+void close_menus_hook() { close_open_menus(); }
 
 }  // namespace
 
@@ -18,6 +19,7 @@ void ensure_installed() {
     UiHooks hooks;
     hooks.answer = answer_hook;
     hooks.menu_key = menu_key_hook;
+    hooks.close_menus = close_menus_hook;
     set_ui_hooks(hooks);
     // A class registered before the window manager was last reset is gone; a
     // second registration in the same run fails harmlessly.

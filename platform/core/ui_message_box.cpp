@@ -73,6 +73,13 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     layout.centre = true;
     layout.close_enabled = (type & kTypeMask) != MB_YESNO;
+    // Ending, a box answers what carries nothing out: No to a question (Yes would
+    // start a new game or quit), Cancel where there is one, else OK.
+    switch (type & kTypeMask) {
+        case MB_YESNO: layout.ending_answer = IDNO; break;
+        case MB_OKCANCEL: layout.ending_answer = IDCANCEL; break;
+        default: layout.ending_answer = IDOK; break;
+    }
     if (has_host()) layout.font = ui_font(current_host());
 
     int text_width = 0;

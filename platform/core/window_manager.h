@@ -97,11 +97,15 @@ enum class ModalEnd {
     Ended,  // ended became true (or the modal window was destroyed)
     Quit,   // WM_QUIT was retrieved: the caller ends its box; WM_QUIT was posted again
     Failed, // the message fetch failed
+    Ending, // the program is ending and the ender did not end the modal window
 };
 
 // Called with each message before it is dispatched; true means it was handled
 // (the dialog manager's Tab, Enter and Escape) and is not dispatched.
 using ModalFilter = bool (*)(void* context, MSG& message);
+// Ends the modal window because the program is ending (a box with its answer, a
+// dialog as a Cancel would).
+using ModalEnder = void (*)(void* context);
 
 // Runs a nested message loop for a message box or dialog until ended is true.
 // The owner of modal (if any) is disabled for the loop's length: its input is
@@ -109,9 +113,21 @@ using ModalFilter = bool (*)(void* context, MSG& message);
 // in force before the loop is restored after it. A host close request that
 // arrives while any modal loop runs is held and posted as WM_CLOSE to the main
 // window when the outermost loop ends.
-ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter = nullptr, void* context = nullptr);
+// While the program is ending (ending()), the loop calls end (if any) before it
+// fetches the next message, and returns as soon as that has run: a loop that
+// starts while the program is ending takes no message at all.
+ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter = nullptr, void* context = nullptr,
+                        ModalEnder end = nullptr);
 // How many modal loops are open now.
 int modal_depth();
+
+// ---- Ending ----------------------------------------------------------------------------
+
+// The host reported EventType::End (or a test said so): from now on every modal
+// loop ends as it is told to above, the open menus are closed, and the main window
+// gets WM_CLOSE as soon as no modal loop is open, once. It never goes back.
+void begin_ending();
+bool ending();
 
 // ---- The screen ---------------------------------------------------------------------
 

@@ -23,6 +23,8 @@ enum class EventType : uint8_t {
     KeyUp,
     Text,       // text: UTF-16 units committed by the keyboard or an input method
     Close,      // the user asked to close the program's window
+    End,        // the program must end now (a signal, the display gone): every box
+                // and dialog ends at once, then the main window is closed
 };
 
 inline constexpr uint32_t kModShift = 1;

@@ -66,12 +66,8 @@ until_shot tiles_gone "$c1 $r1" "$c2 $r2" || { echo "the tiles at $c1,$r1 and $c
 
 # The close box sits at the right end of the command bar.
 press 787 13
-status=0
-for _ in $(seq 1 100); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$tanrok_pid" 2>/dev/null; then echo "tanrok did not end after the close box" >&2; exit 1; fi
-wait "$tanrok_pid" || status=$?
-tanrok_pid=""
-[[ $status -eq 0 ]] || { echo "tanrok ended with $status" >&2; cat "$WORK/tanrok.err" >&2; exit 1; }
+await_end || { echo "after the close box" >&2; exit 1; }
+[[ $tanrok_status -eq 0 ]] || { echo "tanrok ended with $tanrok_status" >&2; cat "$WORK/tanrok.err" >&2; exit 1; }
 size=$(stat -c %s "$WORK/data/Windows/Tanrokv1.hsc")
 [[ $size -eq 154 ]] || { echo "score file of $size bytes" >&2; exit 1; }
 echo "ok: pair ($c1,$r1) ($c2,$r2) removed, closed with 0, score file written"

@@ -58,6 +58,19 @@ start_tanrok() {
     off_y=$(((HEIGHT - 600 * scale) / 2))
 }
 
+# await_end: waits up to 10 s for the program to end, then takes its exit status
+# into tanrok_status (a program still running is killed and fails the test).
+await_end() {
+    for _ in $(seq 1 100); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$tanrok_pid" 2>/dev/null; then
+        echo "tanrok did not end" >&2
+        return 1
+    fi
+    tanrok_status=0
+    wait "$tanrok_pid" || tanrok_status=$?
+    tanrok_pid=""
+}
+
 press() {  # press X Y: a real click at a device pixel
     xdotool mousemove $((win_x + off_x + $1 * scale + scale / 2)) $((win_y + off_y + $2 * scale + scale / 2))
     sleep 0.05

@@ -36,11 +36,8 @@ done
 xdotool key Return
 sleep 0.3
 press 787 13
-for _ in $(seq 1 100); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
-status=0
-wait "$tanrok_pid" || status=$?
-tanrok_pid=""
-[[ $status -eq 0 ]] || { echo "tanrok ended with $status" >&2; exit 1; }
+await_end
+[[ $tanrok_status -eq 0 ]] || { echo "tanrok ended with $tanrok_status" >&2; exit 1; }
 /usr/bin/python3 - "$WORK/data/Windows/Tanrokv1.hsc" <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()

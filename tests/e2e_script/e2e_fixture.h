@@ -42,6 +42,12 @@ namespace fs = std::filesystem;
 
 // ---- The score file ---------------------------------------------------------
 
+// The settings words: the command identifiers of the level and the music.
+inline constexpr int32_t EASY = 40011;
+inline constexpr int32_t NORMAL = 40012;
+inline constexpr int32_t MUSIC_ON = 40013;
+inline constexpr int32_t MUSIC_OFF = 40014;
+
 inline constexpr std::size_t kScoreFileSize = 154;
 inline constexpr std::size_t kNameUnits = 10;
 

@@ -11,11 +11,6 @@
 namespace tanrok::e2e {
 namespace {
 
-constexpr int32_t EASY = 40011;
-constexpr int32_t NORMAL = 40012;
-constexpr int32_t MUSIC_ON = 40013;
-constexpr int32_t MUSIC_OFF = 40014;
-
 int group_start(int32_t level) { return level == EASY ? 0 : 3; }
 
 // The file after a record at position slot (0..2) of the level's group.

@@ -8,11 +8,6 @@
 namespace tanrok::e2e {
 namespace {
 
-constexpr int32_t EASY = 40011;
-constexpr int32_t NORMAL = 40012;
-constexpr int32_t MUSIC_ON = 40013;
-constexpr int32_t MUSIC_OFF = 40014;
-
 ScoreImage file_with(int32_t level, int32_t music) {
     ScoreImage image;
     image.level = level;

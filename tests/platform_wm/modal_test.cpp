@@ -1,6 +1,6 @@
 // The modal loop: the owner's input dropped while its paints and ticks are
-// served, a quit retrieved inside, and the host's close request held until the
-// last modal loop has ended.
+// served, a quit retrieved inside, the host's close request held until the last
+// modal loop has ended, and the program's ending, which ends every loop.
 #include <functional>
 #include <list>
 
@@ -116,6 +116,68 @@ TEST_F(ModalTest, CloseRequestWaitsForTheLastModalLoop) {
     pump();
     EXPECT_EQ(count_of(main, WM_CLOSE), 1);
     EXPECT_FALSE(IsWindow(main));
+}
+
+// The program told to end while two boxes are open, one inside the other: the
+// inner loop wakes, its ender ends it, the outer one ends the same way as soon as
+// it runs again, a loop started afterwards takes no message at all, and the main
+// window is closed only once no modal loop is open.
+TEST_F(ModalTest, EndingEndsEveryLoopThenClosesTheMainWindowOnce) {
+    HWND main = make_window(WS_VISIBLE, 0, 0, 200, 200);
+    HWND outer = make_window(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, main);
+    HWND inner = make_window(WS_POPUP | WS_VISIBLE, 20, 20, 50, 50, outer);
+    HWND later = make_window(WS_POPUP | WS_VISIBLE, 30, 30, 20, 20, main);
+    struct Box {
+        bool ended = false;
+        int ends = 0;
+    } outer_box, inner_box, later_box;
+    const ModalEnder ender = [](void* c) {
+        auto* box = static_cast<Box*>(c);
+        ++box->ends;
+        box->ended = true;
+    };
+    host::Event end_event;
+    end_event.type = EventType::End;
+    ModalEnd inner_result = ModalEnd::Quit;
+    ModalEnd later_result = ModalEnd::Quit;
+    int closes_inside = -1;
+    int timers_in_later = -1;
+    script({
+        [&] {
+            script({[&] { host_.push_event(end_event); }});
+            inner_result = run_modal_loop(inner, inner_box.ended, nullptr, &inner_box, ender);
+            closes_inside = count_of(main, WM_CLOSE);
+            // A box opened on the way out, with a tick due: it ends before any message.
+            SetTimer(main, 1, 1, nullptr);
+            host_.advance_to(host_.now_ms() + 10);
+            const int before = count_of(main, WM_TIMER);
+            later_result = run_modal_loop(later, later_box.ended, nullptr, &later_box, ender);
+            timers_in_later = count_of(main, WM_TIMER) - before;
+            KillTimer(main, 1);
+        },
+    });
+    EXPECT_EQ(run_modal_loop(outer, outer_box.ended, nullptr, &outer_box, ender), ModalEnd::Ended);
+    EXPECT_TRUE(ending());
+    EXPECT_EQ(inner_result, ModalEnd::Ended);
+    EXPECT_EQ(later_result, ModalEnd::Ended);
+    EXPECT_EQ((std::vector<int>{inner_box.ends, later_box.ends, outer_box.ends}), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(closes_inside, 0);
+    EXPECT_EQ(timers_in_later, 0);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    pump();
+    EXPECT_EQ(count_of(main, WM_CLOSE), 1);
+    EXPECT_FALSE(IsWindow(main));
+}
+
+// A modal window whose ender leaves it open still lets its loop go.
+TEST_F(ModalTest, EndingLeavesALoopWhoseEnderDoesNotEndIt) {
+    HWND main = make_window(WS_VISIBLE, 0, 0, 200, 200);
+    HWND box = make_window(WS_POPUP | WS_VISIBLE, 50, 50, 60, 40, main);
+    begin_ending();
+    bool never = false;
+    EXPECT_EQ(run_modal_loop(box, never, nullptr, nullptr, [](void*) {}), ModalEnd::Ending);
+    EXPECT_EQ(run_modal_loop(box, never), ModalEnd::Ending);
+    EXPECT_EQ(modal_depth(), 0);
 }
 
 TEST_F(ModalTest, FilterSeesMessagesBeforeDispatch) {

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/internal.h"
@@ -384,8 +391,113 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"command_range", "command 70000\n", 1, "command"},
                       FailCase{"type_nothing", "type\n", 1, "type"},
                       FailCase{"bad_utf8", "type \xC3\x28\n", 1, "UTF-8"},
-                      FailCase{"shot_nowhere", "shot /nonexistent-dir/x.png\n", 1, "shot"}),
+                      FailCase{"shot_nowhere", "shot /nonexistent-dir/x.png\n", 1, "shot"},
+                      FailCase{"wait_beyond_the_most", "wait 10\n\nwait 10000001\n", 3, "10000000"},
+                      FailCase{"wait_far_beyond", "wait 1099511627776\n", 1, "wait"}),
     [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+
+// A script that cannot be read as one: a folder, a file that cannot be opened or
+// read, a line beyond the longest. One line on standard error and status 2, also
+// when steps before the long line have been taken.
+struct UnreadableCase {
+    const char* name;
+    std::function<std::string(const fs::path& dir)> script;  // the path to run
+    const char* says;
+};
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class ScriptUnreadableTest : public ScriptTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+std::string write_file(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+}
+
+TEST_P(ScriptUnreadableTest, EndsWithOneLineAndStatusTwo) {
+    ScriptOptions options;
+    options.script = GetParam().script(dir_);
+    options.data_dir = dir_ / "data";
+    options.screen = Size{320, 240};
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    options.out = out;
+    options.err = err;
+    const int status = run_script(options, &test_win_main);
+    const std::string log = slurp(out);
+    const std::string errors = slurp(err);
+    EXPECT_EQ(status, 2) << errors;
+    EXPECT_EQ(errors.rfind("tanrok-script: ", 0), 0u) << errors;
+    EXPECT_NE(errors.find(GetParam().says), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(log.find("exit"), std::string::npos) << log;
+}
+
+const std::string kLongest(kMaxScriptLine, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptUnreadableTest,
+    ::testing::Values(
+        UnreadableCase{"folder", [](const fs::path& dir) { return dir.string(); }, "is a folder"},
+        UnreadableCase{"missing", [](const fs::path& dir) { return (dir / "nothing-here").string(); },
+                       "cannot read the script"},
+        // Opened, but every read fails (even for root).
+        UnreadableCase{"read_fails", [](const fs::path&) { return std::string("/proc/self/mem"); },
+                       "cannot read the script /proc/self/mem"},
+        UnreadableCase{"first_line_one_byte_too_long",
+                       [](const fs::path& dir) { return write_file(dir / "s", "#" + kLongest + "\n"); },
+                       "script line 1: the line is longer than 65536 bytes"},
+        UnreadableCase{"long_line_after_steps",
+                       [](const fs::path& dir) {
+                           return write_file(dir / "s", "command 40002\n# a comment\n" + kLongest + "yy");
+                       },
+                       "script line 3: the line is longer"},
+        UnreadableCase{"no_line_end_at_all",
+                       [](const fs::path& dir) { return write_file(dir / "s", std::string(3 * kMaxScriptLine, '\0')); },
+                       "script line 1: the line is longer"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptTest, TheLongestLineAndTheLongestWaitAreTaken) {
+    const Result r = run("#" + kLongest.substr(1) + "\r\nwait 10000000\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(program_.ticks, 10000);
+}
+
+// The script is read as its steps are taken: with the first step written into a
+// pipe that stays open, the step is carried out before anything else arrives.
+TEST_F(ScriptTest, StepsAreTakenWhileTheRestOfTheScriptIsStillToCome) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::FILE* in = ::fdopen(fds[0], "rb");
+    ASSERT_NE(in, nullptr);
+    const fs::path shot = dir_ / "first.png";
+    std::atomic<bool> taken_before_the_rest{false};
+    std::thread writer([&] {
+        const std::string first = "shot " + shot.string() + "\n";
+        ssize_t written = ::write(fds[1], first.data(), first.size());
+        // A generous bound that only a runner reading the script whole would reach.
+        for (int i = 0; i < 400 && !fs::exists(shot); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        taken_before_the_rest = fs::exists(shot);
+        written += ::write(fds[1], "close\n", 6);
+        (void)written;
+        ::close(fds[1]);
+    });
+    ScriptOptions options;
+    options.script = "-";
+    options.in = in;
+    options.data_dir = dir_ / "data";
+    options.screen = Size{320, 240};
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    options.out = out;
+    options.err = err;
+    const int status = run_script(options, &test_win_main);
+    writer.join();
+    std::fclose(in);
+    const std::string errors = slurp(err);
+    slurp(out);
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_TRUE(taken_before_the_rest.load());
+}
 
 TEST_F(ScriptTest, ExtraStepsAreOfferedToTheProgramAndLogInOrder) {
     int seen_line = 0;

@@ -1,11 +1,10 @@
 // tanrok-board: the game's own rules on the command line, for tests and for anyone
 // who studies boards. It deals boards, answers connection queries, finds the hint
 // and the dead end, and applies gravity, all through the one Game class.
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,16 +40,38 @@ struct Input {
     int last_line_number = 0;
 };
 
-Input read_input() {
-    const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    Input input;
-    input.lines = tanrok::board_text::content_lines(text);
-    int count = 0;
-    for (char ch : text) {
-        count += ch == '\n' ? 1 : 0;
+// The input is bounded, so that an endless or binary one ends the tool at once
+// instead of filling the memory: a board with every query about its 20 x 10 cells
+// takes about 200 KB.
+constexpr std::size_t kMaxLineBytes = 4096;
+constexpr std::size_t kMaxInputBytes = 1024 * 1024;
+
+bool read_input(Input& input, std::string& error) {
+    std::string text;
+    std::size_t line_bytes = 0;
+    int line = 1;
+    int c = 0;
+    while ((c = getc_unlocked(stdin)) != EOF) {
+        if (text.size() == kMaxInputBytes) {
+            error = "the input is longer than " + std::to_string(kMaxInputBytes) + " bytes";
+            return false;
+        }
+        text.push_back(static_cast<char>(c));
+        if (c == '\n') {
+            line_bytes = 0;
+            ++line;
+        } else if (++line_bytes > kMaxLineBytes) {
+            error = "line " + std::to_string(line) + ": longer than " + std::to_string(kMaxLineBytes) + " bytes";
+            return false;
+        }
     }
-    input.last_line_number = count + (!text.empty() && text.back() != '\n' ? 1 : 0);
-    return input;
+    if (std::ferror(stdin)) {
+        error = std::string("cannot read standard input: ") + std::strerror(errno);
+        return false;
+    }
+    input.lines = tanrok::board_text::content_lines(text);
+    input.last_line_number = line - (text.empty() || text.back() == '\n' ? 1 : 0);
+    return true;
 }
 
 int deal(const std::vector<std::string_view>& args) {
@@ -164,9 +185,12 @@ int run(const std::vector<std::string_view>& args) {
         return fail("unknown option '" + std::string(rest[0]) + "'");
     }
 
-    const Input input = read_input();
-    auto game = make_game(IDM_OPTION_NORMAL);
+    Input input;
     std::string error;
+    if (!read_input(input, error)) {
+        return fail(error);
+    }
+    auto game = make_game(IDM_OPTION_NORMAL);
     if (!load_board(*game, input, error)) {
         return fail(error);
     }

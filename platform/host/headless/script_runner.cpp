@@ -1,17 +1,19 @@
-// The script runner: reads the script, starts the program on a headless host and,
-// each time the program waits for input, carries out the next step. What the
+// The script runner: starts the program on a headless host and, each time the
+// program waits for input, reads the script's next step and carries it out. What the
 // program does (boxes, dialogs, sounds, sleeps, its exit) is logged through the
 // platform's observer as it happens. A step that cannot be carried out ends the
 // run from inside the program's wait, by an exception caught around WinMain.
 #include "platform/host/headless/script_runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <vector>
 
 #include "platform/core/internal.h"
@@ -130,11 +132,96 @@ namespace {
 struct ScriptAbort {
     int line;
     std::string what;
+    int status = 3;  // 2: the script itself could not be read
 };
 
-struct Line {
-    int number;
-    std::string text;
+// The script, read one line at a time as the steps are taken, so that no more
+// than one line of it is held however long it is (a pipe that never ends
+// included). The line's buffer is reserved once.
+class ScriptReader {
+public:
+    // False, with the reason, for a folder or a file that cannot be opened.
+    bool open(const ScriptOptions& options, std::string& error) {
+        name_ = options.script;
+        line_.reserve(kMaxScriptLine + 1);
+        if (options.script == "-") {
+            in_ = options.in;
+            return true;
+        }
+        const int fd = ::open(options.script.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = "cannot read the script " + name_ + ": " + std::strerror(errno);
+            return false;
+        }
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            error = "the script " + name_ + " is a folder, not a file";
+            return false;
+        }
+        in_ = fdopen(fd, "rb");
+        if (in_ == nullptr) {
+            ::close(fd);
+            error = "cannot read the script " + name_ + ": " + std::strerror(errno);
+            return false;
+        }
+        owned_ = true;
+        return true;
+    }
+    ~ScriptReader() {
+        if (owned_ && in_ != nullptr) std::fclose(in_);
+    }
+    ScriptReader() = default;
+    ScriptReader(const ScriptReader&) = delete;
+    ScriptReader& operator=(const ScriptReader&) = delete;
+
+    // The next line without its end (a CR before the LF goes too, and a UTF-8
+    // byte order mark before the first); false at the end of the script. A line
+    // longer than kMaxScriptLine bytes, or a failed read, ends the run (status 2).
+    bool next(std::string_view& line) {
+        if (in_ == nullptr || ended_) return false;
+        line_.clear();
+        int c;
+        bool any = false;
+        while ((c = getc_unlocked(in_)) != EOF) {
+            any = true;
+            if (c == '\n') break;
+            if (c == '\r') {
+                // CR LF, or a CR at the very end, ends the line; any other CR is text.
+                const int after = getc_unlocked(in_);
+                if (after == '\n') break;
+                if (after == EOF) {
+                    c = EOF;
+                    break;
+                }
+                ungetc(after, in_);
+            }
+            if (line_.size() == kMaxScriptLine)
+                throw ScriptAbort{number_ + 1, "the line is longer than " + std::to_string(kMaxScriptLine) + " bytes", 2};
+            line_.push_back(static_cast<char>(c));
+        }
+        if (c == EOF && std::ferror(in_)) {
+            const std::string reason = std::strerror(errno);
+            throw ScriptAbort{number_ + 1, "cannot read the script " + name_ + ": " + reason, 2};
+        }
+        if (c == EOF) ended_ = true;
+        if (!any) return false;
+        ++number_;
+        std::string_view view = line_;
+        if (number_ == 1 && view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
+        line = view;
+        return true;
+    }
+    // The number of the last line read (1 when none was).
+    int last_line() const { return number_ == 0 ? 1 : number_; }
+
+private:
+    std::string name_;
+    std::FILE* in_ = nullptr;
+    bool owned_ = false;
+    bool ended_ = false;
+    int number_ = 0;
+    std::string line_;
 };
 
 class LogObserver : public platform::Observer {
@@ -183,8 +270,8 @@ constexpr NamedKey kNamedKeys[] = {
 
 class Runner {
 public:
-    Runner(std::vector<Line> lines, HeadlessHost& host, ScriptLog& log, const ExtraStepHandler& extra)
-        : lines_(std::move(lines)), host_(host), log_(log), extra_(extra) {}
+    Runner(ScriptReader& script, HeadlessHost& host, ScriptLog& log, const ExtraStepHandler& extra)
+        : script_(script), host_(host), log_(log), extra_(extra) {}
 
     // The host's idle handler: the program waits for input.
     void on_idle(HeadlessHost& host, uint64_t deadline) {
@@ -197,11 +284,11 @@ public:
             waiting_ = false;
             return;
         }
-        while (next_ < lines_.size()) {
-            const Line& l = lines_[next_++];
-            const std::string_view text = trim(l.text);
+        std::string_view line;
+        while (script_.next(line)) {
+            const std::string_view text = trim(line);
             if (text.empty() || text.front() == '#') continue;
-            take(l.number, l.text);
+            take(script_.last_line(), line);
             return;
         }
         if (platform::modal_depth() > 0)
@@ -212,7 +299,7 @@ public:
     }
 
 private:
-    int last_line() const { return lines_.empty() ? 1 : lines_.back().number; }
+    int last_line() const { return script_.last_line(); }
 
     void push(EventType type, int x = 0, int y = 0, int key = 0, uint32_t modifiers = 0) {
         Event e;
@@ -265,7 +352,9 @@ private:
             push_text(line, units);
         } else if (verb == "wait") {
             long long ms = 0;
-            if (!parse_int(args, 0, 1LL << 40, ms)) throw ScriptAbort{line, "wait needs a whole number of milliseconds"};
+            if (!parse_int(args, 0, kMaxWait, ms))
+                throw ScriptAbort{line, "wait needs a whole number of milliseconds from 0 to " +
+                                            std::to_string(kMaxWait)};
             wait_until_ = host_.now_ms() + static_cast<uint64_t>(ms);
             waiting_ = true;
         } else if (verb == "command") {
@@ -289,6 +378,9 @@ private:
         } else if (verb == "close") {
             if (!args.empty()) throw ScriptAbort{line, "close takes nothing"};
             push(EventType::Close);
+        } else if (verb == "end") {
+            if (!args.empty()) throw ScriptAbort{line, "end takes nothing"};
+            push(EventType::End);
         } else {
             std::string error;
             const ScriptStep step{line, verb, args};
@@ -326,59 +418,29 @@ private:
         if (vk != 0) push(EventType::KeyUp, 0, 0, vk, 0);
     }
 
-    std::vector<Line> lines_;
+    ScriptReader& script_;
     HeadlessHost& host_;
     ScriptLog& log_;
     const ExtraStepHandler& extra_;
-    std::size_t next_ = 0;
     bool waiting_ = false;
     uint64_t wait_until_ = 0;
     bool close_sent_ = false;
 };
 
-bool read_script(const ScriptOptions& options, std::string& text) {
-    if (options.script == "-") {
-        char chunk[4096];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof(chunk), options.in)) > 0) text.append(chunk, n);
-        return !std::ferror(options.in);
-    }
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-std::vector<Line> split_lines(const std::string& text) {
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    int number = 1;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(Line{number++, std::move(line)});
-        start = end + 1;
-    }
-    return lines;
-}
-
 }  // namespace
 
 int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStepHandler& extra) {
-    std::string text;
-    if (!read_script(options, text)) {
-        std::fprintf(options.err, "tanrok-script: cannot read the script %s\n", options.script.c_str());
+    ScriptReader script;
+    if (std::string error; !script.open(options, error)) {
+        std::fprintf(options.err, "tanrok-script: %s\n", error.c_str());
         return 2;
     }
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
 
     platform::reset_window_manager();
     HeadlessHost host(options.screen);
     ScriptLog log(options.out);
     LogObserver observer(log);
-    Runner runner(split_lines(text), host, log, extra);
+    Runner runner(script, host, log, extra);
     host.set_idle_handler([&runner](HeadlessHost& h, uint64_t deadline) { runner.on_idle(h, deadline); });
     platform::attach_host(&host);
     platform::set_observer(&observer);
@@ -392,9 +454,12 @@ int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStep
         log.exit(status);
     } catch (const ScriptAbort& abort) {
         std::fflush(options.out);
-        std::fprintf(options.err, "script line %d: %s\n", abort.line, abort.what.c_str());
+        if (abort.status == 2)
+            std::fprintf(options.err, "tanrok-script: script line %d: %s\n", abort.line, abort.what.c_str());
+        else
+            std::fprintf(options.err, "script line %d: %s\n", abort.line, abort.what.c_str());
         std::fflush(options.err);
-        status = 3;
+        status = abort.status;
     }
     // The program's windows are destroyed now; should a procedure wait for input
     // on the way, the loop is told to quit.

@@ -15,6 +15,14 @@
 
 namespace tanrok::host::headless {
 
+// The longest script line, in bytes (its end not counted): longer ones end the run
+// with status 2. Room for any step, a `type` of all the text one step can carry
+// included.
+inline constexpr std::size_t kMaxScriptLine = 65536;
+// The most virtual time one `wait` may let pass, in milliseconds: 10 000 s, more
+// than the game's clock counts (9999 s). A longer wait fails its step (status 3).
+inline constexpr long long kMaxWait = 10'000'000;
+
 struct ScriptOptions {
     std::optional<std::filesystem::path> data_dir;
     std::string random;             // "zero", "count", "list:..." or empty
@@ -66,8 +74,10 @@ enum class StepOutcome {
 // Steps the runner does not know itself (`board`, `state`), offered to the program.
 using ExtraStepHandler = std::function<StepOutcome(const ScriptStep& step, ScriptLog& log, std::string& error)>;
 
-// Runs the script; the result is WinMain's exit code, or 3 when a step failed or
-// the script ran out with a box or dialog open, or 2 when the script cannot be read.
+// Runs the script, reading it one line per step; the result is WinMain's exit
+// code, or 3 when a step failed or the script ran out with a box or dialog open,
+// or 2 when the script cannot be read (a folder, a file that cannot be opened or
+// read, a line longer than kMaxScriptLine), with one line on err.
 int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStepHandler& extra = {});
 
 // tanrok-script's whole main: parses

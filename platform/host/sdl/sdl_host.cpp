@@ -1,10 +1,17 @@
 // The SDL2 host: options, the desktop window and its window surface (the screen
 // image scaled by a whole factor and letterboxed into it, only where it changed),
-// event translation into the platform's events, the audio device, and the trace
-// lines that the program's measurements read (TANROK_TRACE_FD).
+// event translation into the platform's events, the audio device, the ways the
+// program is told to end (SIGTERM, SIGINT, SIGHUP, the display going away), and
+// the trace lines that the program's measurements read (TANROK_TRACE_FD).
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +28,7 @@
 #include "platform/core/window_manager.h"
 #include "platform/host/common/fonts.h"
 #include "platform/host/common/utf.h"
+#include "platform/host/sdl/surface_image.h"
 
 #ifndef TANROK_VERSION
 #define TANROK_VERSION "0.20"
@@ -47,6 +55,61 @@ void trace(const char* what) {
     line[length++] = '\n';
     const ssize_t written = write(g_trace_fd, line, length);
     (void)written;
+}
+
+// ---- The end signals -----------------------------------------------------------------------
+// SIGTERM, SIGINT and SIGHUP (a logout, a service manager, Ctrl+C) ask the program
+// to end the way its close box does, so the settings are written. The handler
+// only notes the signal and writes a byte to a pipe that the event wait watches;
+// a second signal of the same kind ends the process at once (SA_RESETHAND).
+
+volatile sig_atomic_t g_end_signal = 0;
+int g_end_pipe[2] = {-1, -1};
+
+void on_end_signal(int signal_number) {
+    const int saved = errno;
+    g_end_signal = signal_number;
+    if (g_end_pipe[1] >= 0) {
+        const char byte = 1;
+        const ssize_t written = write(g_end_pipe[1], &byte, 1);
+        (void)written;  // a full pipe has woken the wait already
+    }
+    errno = saved;
+}
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Installed for one run of the host, and put back as they were after it.
+class EndSignals {
+public:
+    EndSignals() {
+        g_end_signal = 0;
+        if (pipe2(g_end_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_end_pipe[0] = g_end_pipe[1] = -1;
+        struct sigaction action {};
+        action.sa_handler = on_end_signal;
+        sigemptyset(&action.sa_mask);
+        for (int sig : kEndSignals) sigaddset(&action.sa_mask, sig);
+        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &action, &previous_[i]);
+    }
+    ~EndSignals() {
+        for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &previous_[i], nullptr);
+        for (int& fd : g_end_pipe) {
+            if (fd >= 0) close(fd);
+            fd = -1;
+        }
+    }
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+
+private:
+    struct sigaction previous_[std::size(kEndSignals)] {};
+};
+
+void drain_end_pipe() {
+    char bytes[64];
+    while (g_end_pipe[0] >= 0 && read(g_end_pipe[0], bytes, sizeof(bytes)) > 0) {
+    }
 }
 
 // ---- Audio ----------------------------------------------------------------------------------
@@ -144,8 +207,14 @@ public:
     SdlHost(Size screen, int scale) : screen_(screen), scale_(scale) {}
     ~SdlHost() override {
         delete audio_;
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        if (display_gone_) {
+            // Taking the window down would talk to a display that is not there.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            if (window_) SDL_DestroyWindow(window_);
+            SDL_Quit();
+        }
+        if (display_ != nullptr) XSetIOErrorHandler(previous_io_error_);
     }
 
     bool open(std::string& error) {
@@ -156,6 +225,9 @@ public:
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The host handles the end signals itself (EndSignals), so that a box or
+        // dialog that is open when one arrives ends too.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open the display: ") + SDL_GetError();
             return false;
@@ -184,6 +256,7 @@ public:
             return false;
         }
         SDL_StartTextInput();
+        watch_display();
         start_ = SDL_GetTicks64();
         return true;
     }
@@ -191,20 +264,15 @@ public:
     Size screen_size() const override { return screen_; }
 
     uint32_t* screen_target(int& pitch) override {
-        pitch = 0;
-        if (surface_ == nullptr || factor_ != 1 || !direct_ || alpha_ != 0 || SDL_MUSTLOCK(surface_) ||
-            origin_x_ < 0 || origin_y_ < 0 || surface_->pitch % 4 != 0)
+        if (display_gone_) {
+            pitch = 0;
             return nullptr;
-        // Unscaled, in the surface's own format: the core composes into the
-        // window's memory itself and nothing is copied here.
-        pitch = surface_->pitch / 4;
-        return static_cast<uint32_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(origin_y_) * pitch + origin_x_;
+        }
+        return image_.screen_target(pitch);
     }
 
     void present(const uint32_t* pixels, const Rect* changed, int count) override {
-        if (surface_ == nullptr) return;
-        int pitch = 0;
-        direct_target_ = pixels == screen_target(pitch);
+        if (display_gone_ || image_.surface() == nullptr) return;
         // The core keeps its own image while the host shows it, so there is no
         // copy here either way.
         frame_ = pixels;
@@ -213,23 +281,25 @@ public:
 
     bool wait_event(uint64_t deadline_ms, Event& event) override {
         if (take_lost()) return false;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (translate(e, event)) return true;
-            if (take_lost()) return false;
-        }
         while (true) {
+            if ((g_end_signal != 0 || display_gone_) && !end_reported_) {
+                end_reported_ = true;
+                event = Event{};
+                event.type = EventType::End;
+                return true;
+            }
+            if (!display_gone_) {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) {
+                    if (display_gone_) break;
+                    if (translate(e, event)) return true;
+                    if (take_lost()) return false;  // the loop presents the whole screen before it waits again
+                }
+                if (display_gone_) continue;
+            }
             const uint64_t now = now_ms();
             if (deadline_ms <= now) return false;
-            const uint64_t wait = deadline_ms == UINT64_MAX ? UINT64_MAX : deadline_ms - now;
-            const int got = wait >= static_cast<uint64_t>(INT_MAX) ? SDL_WaitEvent(&e)
-                                                                    : SDL_WaitEventTimeout(&e, static_cast<int>(wait));
-            if (!got) {
-                if (deadline_ms == UINT64_MAX) return false;  // SDL failed: let the loop look again
-                continue;
-            }
-            if (translate(e, event)) return true;
-            if (take_lost()) return false;  // the loop presents the whole screen before it waits again
+            if (!wait_for_input(deadline_ms == UINT64_MAX ? UINT64_MAX : deadline_ms - now)) return false;
         }
     }
 
@@ -250,10 +320,11 @@ public:
         return fonts_.rasterize(font, text, mask);
     }
     void set_title(std::u16string_view title) override {
+        if (display_gone_) return;
         SDL_SetWindowTitle(window_, utf16_to_utf8(title).c_str());
     }
     void set_icon(const uint32_t* pixels, int width, int height) override {
-        if (pixels == nullptr || width <= 0 || height <= 0) return;
+        if (display_gone_ || pixels == nullptr || width <= 0 || height <= 0) return;
         icon_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), width, height, 32, width * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
@@ -267,38 +338,62 @@ private:
     // are sent as the one rectangle around them.
     static constexpr int kMaxRects = 64;
 
-    // The window's surface as SDL has it now (a new one after a resize), and
-    // where the screen image lands in it: the largest whole factor that fits (at
-    // least 1), centred, the rest black.
-    bool take_surface() {
-        surface_ = SDL_GetWindowSurface(window_);
-        if (surface_ == nullptr) return false;
-        factor_ = std::max(1, std::min(surface_->w / screen_.width, surface_->h / screen_.height));
-        origin_x_ = (surface_->w - screen_.width * factor_) / 2;
-        origin_y_ = (surface_->h - screen_.height * factor_) / 2;
-        const SDL_PixelFormat* f = surface_->format;
-        direct_ = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
-        alpha_ = f->Amask;
-        // Black bars around the image, which the core's next present fills in.
-        const Uint32 black = SDL_MapRGB(surface_->format, 0, 0, 0);
-        const SDL_Rect image{origin_x_, origin_y_, screen_.width * factor_, screen_.height * factor_};
-        const SDL_Rect bars[4] = {
-            {0, 0, surface_->w, image.y},
-            {0, image.y + image.h, surface_->w, surface_->h - image.y - image.h},
-            {0, image.y, image.x, image.h},
-            {image.x + image.w, image.y, surface_->w - image.x - image.w, image.h},
-        };
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface_, &bar, black);
+    // The X connection under SDL: its descriptor, watched beside the end pipe,
+    // and a return from its I/O error instead of libX11's exit, so that a display
+    // that goes away ends the program like a signal. From then on no X or SDL
+    // video call is made.
+    void watch_display() {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        display_ = info.info.x11.display;
+        display_fd_ = ConnectionNumber(display_);
+        // libX11's own I/O error handler exits when the server has gone; this
+        // one only says so, and the exit handler then returns to the caller.
+        previous_io_error_ = XSetIOErrorHandler(&SdlHost::display_io_error);
+        XSetIOErrorExitHandler(display_, &SdlHost::display_went_away, this);
+    }
+
+    static int display_io_error(Display*) {
+        std::fputs("tanrok: the display went away; the program ends\n", stderr);
+        return 0;
+    }
+
+    static void display_went_away(Display*, void* self) { static_cast<SdlHost*>(self)->display_gone_ = true; }
+
+    // Waits up to wait_ms (UINT64_MAX: without limit) for the display to have
+    // something to read or for an end signal; false when the wait itself failed.
+    bool wait_for_input(uint64_t wait_ms) {
+        const int timeout = wait_ms >= static_cast<uint64_t>(INT_MAX) ? -1 : static_cast<int>(wait_ms);
+        if (display_fd_ < 0 && !display_gone_) {
+            // Not X11: SDL's own wait, which a signal interrupts; the event it
+            // waited for stays in the queue.
+            SDL_WaitEventTimeout(nullptr, timeout < 0 ? INT_MAX : timeout);
+            return true;
+        }
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (g_end_pipe[0] >= 0) fds[count++] = pollfd{g_end_pipe[0], POLLIN, 0};
+        if (!display_gone_) fds[count++] = pollfd{display_fd_, POLLIN, 0};
+        const int ready = poll(fds, count, timeout);
+        if (ready < 0 && errno != EINTR) return false;
+        drain_end_pipe();
         return true;
+    }
+
+    // The window's surface as SDL has it now (a new one after a resize), with the
+    // screen placed in it and the rest black.
+    bool take_surface() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        image_.attach(surface, screen_);
+        return surface != nullptr;
     }
 
     // The surface went with a new window size: a new one, all black, and the
     // whole screen from the core into it.
     void lose_surface() {
-        if (!take_surface()) surface_ = nullptr;
+        take_surface();
         frame_ = nullptr;
-        direct_target_ = false;
         platform::redraw_screen();
         lost_ = true;
     }
@@ -309,80 +404,13 @@ private:
         return lost;
     }
 
-    // One screen pixel in the surface's format.
-    Uint32 mapped(uint32_t rgb) const {
-        if (direct_) return rgb | alpha_;
-        return SDL_MapRGB(surface_->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                          static_cast<Uint8>(rgb));
-    }
-
-    void put(uint8_t* row, int x, Uint32 value) const {
-        const int bpp = surface_->format->BytesPerPixel;
-        if (bpp == 4) std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &value, 4);
-        else std::memcpy(row + static_cast<std::ptrdiff_t>(x) * bpp, &value, static_cast<std::size_t>(bpp));
-    }
-
-    // Scales one rectangle of the screen image into the surface; the part of the
-    // surface it covered, clipped to the surface, in out. False when nothing of
-    // it lies in the surface.
-    bool scale_into_surface(const Rect& r, SDL_Rect& out) {
-        const int f = factor_;
-        // The screen pixels whose image lies (at least partly) in the surface.
-        const int x0 = std::max({r.left, 0, (-origin_x_ + f - 1) / f});
-        const int y0 = std::max({r.top, 0, (-origin_y_ + f - 1) / f});
-        const int x1 = std::min({r.right, screen_.width, (surface_->w - origin_x_) / f});
-        const int y1 = std::min({r.bottom, screen_.height, (surface_->h - origin_y_) / f});
-        if (x0 >= x1 || y0 >= y1) return false;
-        auto* base = static_cast<uint8_t*>(surface_->pixels);
-        const int pitch = surface_->pitch;
-        const int bpp = surface_->format->BytesPerPixel;
-        const int dx0 = origin_x_ + x0 * f;
-        const std::size_t row_bytes = static_cast<std::size_t>((x1 - x0) * f) * static_cast<std::size_t>(bpp);
-        out = SDL_Rect{dx0, origin_y_ + y0 * f, (x1 - x0) * f, (y1 - y0) * f};
-        if (direct_target_) return true;  // the core composed into the surface itself
-        for (int y = y0; y < y1; ++y) {
-            const uint32_t* from = frame_ + static_cast<std::ptrdiff_t>(y) * screen_.width;
-            const int dy = origin_y_ + y * f;
-            uint8_t* row = base + static_cast<std::ptrdiff_t>(dy) * pitch;
-            if (direct_ && f == 1) {
-                auto* to = reinterpret_cast<uint32_t*>(row) + dx0;
-                if (alpha_ == 0) std::memcpy(to, from + x0, row_bytes);
-                else for (int x = x0; x < x1; ++x) *to++ = from[x] | alpha_;
-            } else {
-                int dx = dx0;
-                for (int x = x0; x < x1; ++x) {
-                    const Uint32 v = mapped(from[x]);
-                    for (int k = 0; k < f; ++k) put(row, dx++, v);
-                }
-            }
-            for (int k = 1; k < f; ++k)
-                std::memcpy(row + static_cast<std::ptrdiff_t>(k) * pitch + static_cast<std::ptrdiff_t>(dx0) * bpp,
-                            row + static_cast<std::ptrdiff_t>(dx0) * bpp, row_bytes);
-        }
-        return true;
-    }
-
     // Shows the changed parts; false when the surface has gone (a resize SDL has
     // not told us of yet), so that everything is drawn anew.
     bool draw(const Rect* changed, int count) {
         if (count <= 0) return true;
         SDL_Rect rects[kMaxRects];
         int n = 0;
-        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-        if (count > kMaxRects) {
-            Rect all = changed[0];
-            for (int i = 1; i < count; ++i) {
-                all.left = std::min(all.left, changed[i].left);
-                all.top = std::min(all.top, changed[i].top);
-                all.right = std::max(all.right, changed[i].right);
-                all.bottom = std::max(all.bottom, changed[i].bottom);
-            }
-            if (scale_into_surface(all, rects[n])) ++n;
-        } else {
-            for (int i = 0; i < count; ++i)
-                if (scale_into_surface(changed[i], rects[n])) ++n;
-        }
-        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        if (!image_.draw(frame_, changed, count, rects, kMaxRects, n)) return false;
         if (n > 0 && SDL_UpdateWindowSurfaceRects(window_, rects, n) != 0) return false;
         trace("present");
         return true;
@@ -393,13 +421,12 @@ private:
         int ww = 1;
         int wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        const int sw = surface_ ? surface_->w : ww;
-        const int sh = surface_ ? surface_->h : wh;
+        const SDL_Surface* surface = image_.surface();
+        const int sw = surface ? surface->w : ww;
+        const int sh = surface ? surface->h : wh;
         const long px = static_cast<long>(wx) * sw / std::max(1, ww);
         const long py = static_cast<long>(wy) * sh / std::max(1, wh);
-        auto floor_div = [](long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-        event.x = static_cast<int>(floor_div(px - origin_x_, factor_));
-        event.y = static_cast<int>(floor_div(py - origin_y_, factor_));
+        window_to_screen(image_.placement(), static_cast<int>(px), static_cast<int>(py), event.x, event.y);
     }
 
     bool translate(const SDL_Event& e, Event& event) {
@@ -418,7 +445,7 @@ private:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 lose_surface();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                if (surface_ == nullptr || SDL_UpdateWindowSurface(window_) != 0) lose_surface();
+                if (image_.surface() == nullptr || SDL_UpdateWindowSurface(window_) != 0) lose_surface();
                 else trace("present");
             }
             return false;
@@ -461,15 +488,14 @@ private:
     Size screen_;
     int scale_;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    Display* display_ = nullptr;       // the X connection (X11 only)
+    XIOErrorHandler previous_io_error_ = nullptr;
+    int display_fd_ = -1;
+    bool display_gone_ = false;        // its I/O failed: no X or SDL video call from now on
+    bool end_reported_ = false;        // EventType::End went to the core
+    SurfaceImage image_;               // the window's surface with the screen placed in it
     const uint32_t* frame_ = nullptr;  // the core's screen image, shown last
-    bool direct_target_ = false;       // ... composed straight into the surface
     bool lost_ = false;                // the surface was replaced since wait_event looked
-    int factor_ = 1;
-    int origin_x_ = 0;
-    int origin_y_ = 0;
-    bool direct_ = false;  // the surface holds 32-bit xRGB: screen pixels go in as they are
-    Uint32 alpha_ = 0;
     std::vector<uint32_t> icon_;
     SdlAudio* audio_ = nullptr;
     bool audio_asked_ = false;
@@ -559,6 +585,7 @@ int run_sdl(int argc, char** argv, WinMainFn win_main) {
             g_trace_fd = value;
     }
 
+    EndSignals end_signals;
     SdlHost host(screen, scale);
     std::string error;
     if (!host.open(error)) {

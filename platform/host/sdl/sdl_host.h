@@ -1,6 +1,7 @@
 // The SDL2 host: the device screen in a desktop window, scaled by whole factors
 // and letterboxed, with mouse, keys, text input (input methods included), audio
-// and the window's title and icon; idle, it blocks in SDL's event wait.
+// and the window's title and icon; idle, it blocks in a poll of the display's
+// connection and of the pipe its end signals write to.
 #pragma once
 
 #include "platform/host/common/entry.h"
@@ -11,7 +12,8 @@ namespace tanrok::host::sdl {
 //   tanrok [--data-dir DIR] [--screen WxH] [--scale N] [--random zero|count|list:V,...]
 //          [--help] [--version] [ARGS...]
 // ARGS go to WinMain as its command line. A bad option prints one line and the
-// usage on standard error and gives 2; otherwise the result is WinMain's.
+// usage on standard error and gives 2; otherwise the result is WinMain's. While
+// it runs, SIGTERM, SIGINT and SIGHUP end the program through its close path.
 int run_sdl(int argc, char** argv, WinMainFn win_main);
 
 }  // namespace tanrok::host::sdl
