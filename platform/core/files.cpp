@@ -330,6 +330,7 @@ bool enter(Fd& dir, std::string_view name, int& links) {
 struct Place {
     Fd name_dir;
     std::string device_name;
+    int folder_links = 0;  // links followed on the way to name_dir
     int links = 0;
     Fd dir;
     std::string name;
@@ -356,6 +357,7 @@ bool find_folder(LPCWSTR device_path, Place& place) {
     }
     place.name_dir = std::move(dir);
     place.device_name = parts.back();
+    place.folder_links = place.links;
     return true;
 }
 
@@ -363,6 +365,7 @@ bool find_folder(LPCWSTR device_path, Place& place) {
 bool find_entry(Place& place) {
     place.dir.reset(::fcntl(place.name_dir.get(), F_DUPFD_CLOEXEC, 0));
     place.name = place.device_name;
+    place.links = place.folder_links;
     return place.dir && follow(place.dir, place.name, place.entry, place.st, place.links);
 }
 
@@ -518,7 +521,7 @@ Copy make_copy(FileSlot& f) {
     }
     if (f.fd >= 0) {
         struct stat copy {};
-        if (::fstat(f.copy_fd, &copy) != 0 || ::fchmod(f.copy_fd, f.st.st_mode & 07777) != 0) {
+        if (::fstat(f.copy_fd, &copy) != 0) {
             return Copy::Failed;
         }
         if (copy.st_gid != f.st.st_gid && ::fchown(f.copy_fd, static_cast<uid_t>(-1), f.st.st_gid) != 0) {
@@ -526,6 +529,9 @@ Copy make_copy(FileSlot& f) {
             close_fd(f.copy_fd);
             ::unlinkat(f.dir_fd, f.copy_name.c_str(), 0);
             return Copy::InPlace;
+        }
+        if (::fchmod(f.copy_fd, f.st.st_mode & 07777) != 0) {
+            return Copy::Failed;
         }
         if (!f.start_empty && !copy_contents(f.fd, f.copy_fd)) {
             return Copy::Failed;
@@ -588,6 +594,37 @@ int read_fd(const FileSlot& f) {
         return f.copy_fd;
     }
     return f.replacing && f.start_empty && !f.in_place ? -1 : f.fd;
+}
+
+enum class Opened { Yes, No, Replaced };
+
+// Opens the regular file found as `found` under its name in the slot's folder:
+// for writing whenever the handle may write, so the kernel's own check (mode,
+// owner, a read-only mount) refuses a file the player may not write. Never waits:
+// what was seen as a regular file is checked again on the descriptor, in case
+// something else took its name meanwhile. The descriptor is locked too: it carries
+// the lock where no lock file can be used, and a copy of the program whose lock
+// file differs still meets this one. Replaced: once locked, the name no longer
+// names this file.
+Opened open_existing(FileSlot& f, const struct stat& found, bool want_write, bool exclusive) {
+    f.fd = ::openat(f.dir_fd, f.name.c_str(),
+                    (want_write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened {};
+    if (f.fd < 0 || ::fstat(f.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != found.st_dev ||
+        opened.st_ino != found.st_ino) {
+        return Opened::No;
+    }
+    f.st = opened;
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+    if (!take_flock(f.fd, exclusive)) {
+        return Opened::No;
+    }
+    struct stat now {};
+    if (::fstatat(f.dir_fd, f.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != opened.st_dev ||
+        now.st_ino != opened.st_ino) {
+        return Opened::Replaced;
+    }
+    return Opened::Yes;
 }
 
 // A write past the file-size limit must fail like one on a full disk, not end the
@@ -728,42 +765,38 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     if (f.lock_fd >= 0 && !take_flock(f.lock_fd, exclusive)) {
         return fail();
     }
-    if (!find_entry(place)) {
-        return fail();
-    }
-    f.st = place.st;
-    f.name = place.name;
-    f.dir_fd = place.dir.release();
-    const bool exists = static_cast<bool>(place.entry);
-    // A folder, a FIFO, a device or a socket is no file: every disposition refuses it
-    // and leaves it alone, and none of them is ever opened.
-    if (exists && !S_ISREG(place.st.st_mode)) {
-        return fail();
-    }
-    if ((dwCreationDisposition == CREATE_NEW && exists) ||
-        ((dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING) && !exists)) {
-        return fail();
-    }
-    if (exists) {
-        // Opened for writing whenever the handle may write: the kernel's own check
-        // (mode, owner, a read-only mount) refuses a file the player may not write.
-        // Never waits: what was seen as a regular file is checked again on the
-        // descriptor, in case something else took its name meanwhile.
-        f.fd = ::openat(f.dir_fd, f.name.c_str(),
-                        (want_write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat opened {};
-        if (f.fd < 0 || ::fstat(f.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != place.st.st_dev ||
-            opened.st_ino != place.st.st_ino) {
+    bool exists = false;
+    for (int look = 1;; ++look) {
+        if (!find_entry(place)) {
             return fail();
         }
-        f.st = opened;
-        ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
-        // The file's own descriptor is locked too: it is the lock that holds where no
-        // lock file can be made, and a copy of the program whose lock file differs
-        // still meets this one.
-        if (!take_flock(f.fd, exclusive)) {
+        f.st = place.st;
+        f.name = place.name;
+        close_fd(f.dir_fd);
+        f.dir_fd = place.dir.release();
+        exists = static_cast<bool>(place.entry);
+        // A folder, a FIFO, a device or a socket is no file: every disposition
+        // refuses it and leaves it alone, and none of them is ever opened.
+        if (exists && !S_ISREG(place.st.st_mode)) {
             return fail();
         }
+        if ((dwCreationDisposition == CREATE_NEW && exists) ||
+            ((dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING) && !exists)) {
+            return fail();
+        }
+        if (!exists) {
+            break;
+        }
+        const Opened opened = open_existing(f, place.st, want_write, exclusive);
+        if (opened == Opened::Yes) {
+            break;
+        }
+        // Another writer put a new file in place before this one's lock held: look
+        // again, a few times, rather than read the file it replaced.
+        if (opened == Opened::No || look == 3) {
+            return fail();
+        }
+        close_fd(f.fd);
     }
     const bool starts_empty =
         !exists || dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
