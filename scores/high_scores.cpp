@@ -18,6 +18,31 @@ void show_table(const ScoreEntry* entries) {
     MessageBoxW(g_mainWindow, text, TEXT("High Score"), MB_OK);
 }
 
+// Puts the time t into the level's group of the table: at the first entry whose
+// time is longer (unsigned, strictly, so an equal time stays ahead), the entries
+// behind it moving down one and the last falling out. Returns that slot, or -1
+// when t enters none.
+int insert_time(ScoreEntry* entries, uint32_t t) {
+    const int first = g_difficultySetting == IDM_OPTION_EASY ? 0 : SCORES_PER_LEVEL;
+    const int last = first + SCORES_PER_LEVEL - 1;
+    int slot = -1;
+    for (int i = first; i <= last; ++i) {
+        if (static_cast<uint32_t>(entries[i].seconds) > t) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot < 0) {
+        return -1;
+    }
+    for (int i = last; i > slot; --i) {
+        entries[i].seconds = entries[i - 1].seconds;
+        scores::copy_name(entries[i].name, entries[i - 1].name);
+    }
+    entries[slot].seconds = static_cast<int32_t>(t);
+    return slot;
+}
+
 }  // namespace
 
 void RecordHighScore(HWND window) {
@@ -33,44 +58,43 @@ void RecordHighScore(HWND window) {
     if (!read) {
         return;
     }
-    // A settings word the file did not hold goes back as loading made it valid;
-    // one it held goes back as it was.
-    const int32_t levelWord = contents.levelWordRead ? contents.levelWord : scores::valid_level(0);
-    const int32_t musicWord = contents.musicWordRead ? contents.musicWord : scores::valid_music(0);
 
     const uint32_t t = static_cast<uint32_t>(g_game->elapsedSeconds);
-    const int first = g_difficultySetting == IDM_OPTION_EASY ? 0 : SCORES_PER_LEVEL;
-    const int last = first + SCORES_PER_LEVEL - 1;
-    int slot = -1;
-    for (int i = first; i <= last; ++i) {
-        if (static_cast<uint32_t>(contents.entries[i].seconds) > t) {
-            slot = i;
-            break;
-        }
-    }
+    const int slot = insert_time(contents.entries, t);
     if (slot < 0) {
         MessageBoxW(g_mainWindow, TEXT("Congratulations!"), TEXT("Congratulations"), MB_OK);
         return;
     }
 
-    ScoreEntry* entries = contents.entries;
-    for (int i = last; i > slot; --i) {
-        entries[i].seconds = entries[i - 1].seconds;
-        scores::copy_name(entries[i].name, entries[i - 1].name);
-    }
-    entries[slot].seconds = static_cast<int32_t>(t);
-
     HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCEW(IDD_NAME), RT_DIALOG);
     HGLOBAL dialog = LoadResource(g_instance, found);
     DialogBoxIndirectParamW(g_instance, static_cast<LPCDLGTEMPLATEW>(dialog), window, NameDlgProc, 0);
-    wsprintfW(entries[slot].name, TEXT("%s"), g_playerName);
+    wsprintfW(contents.entries[slot].name, TEXT("%s"), g_playerName);
 
+    // No handle is held while the dialog is open, so another running copy may have
+    // written the file meanwhile. The table is read again through the handle that
+    // writes it and the new time placed into it as it is now, by the same rule; its
+    // settings words go back as they are now. A time that no longer enters writes
+    // nothing, and the table shown is the file's.
     file = OpenScoreFile();
     if (file != INVALID_HANDLE_VALUE) {
-        scores::write_contents(file, contents.entries, levelWord, musicWord);
+        ScoreFileContents onDisk;
+        if (scores::read_contents(file, onDisk, true) &&
+            SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER) {
+            // A settings word the file did not hold goes back as loading made it
+            // valid; one it held goes back as it was.
+            const int32_t levelWord = onDisk.levelWordRead ? onDisk.levelWord : scores::valid_level(0);
+            const int32_t musicWord = onDisk.musicWordRead ? onDisk.musicWord : scores::valid_music(0);
+            const int diskSlot = insert_time(onDisk.entries, t);
+            if (diskSlot >= 0) {
+                wsprintfW(onDisk.entries[diskSlot].name, TEXT("%s"), g_playerName);
+                scores::write_contents(file, onDisk.entries, levelWord, musicWord);
+            }
+            contents = onDisk;
+        }
         CloseHandle(file);
     }
-    show_table(entries);
+    show_table(contents.entries);
 }
 
 void ShowHighScores() {

@@ -157,16 +157,15 @@ void SaveScoreFile() {
     if (file == INVALID_HANDLE_VALUE) {
         return;
     }
+    // The entries are written back through the handle they were read through: closed
+    // in between, the file would be open to another running copy, and a time it
+    // recorded meanwhile would be overwritten with the entries read before.
     ScoreFileContents contents;
     const bool read = scores::read_contents(file, contents, false);
-    CloseHandle(file);
     // A refused read means the entries in memory are not the file's: writing
     // them back would corrupt it, so the save writes nothing, as on a failed open.
-    if (!read) {
-        return;
-    }
-    file = OpenScoreFile();
-    if (file == INVALID_HANDLE_VALUE) {
+    if (!read || SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+        CloseHandle(file);
         return;
     }
     scores::write_contents(file, contents.entries, g_difficultySetting, g_bgmSetting);

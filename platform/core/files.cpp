@@ -1,11 +1,18 @@
-// CreateFileW, ReadFile, WriteFile and CloseHandle on the host's files. Device paths
-// map under the data folder and can never leave it; share mode 0 is exclusive across
-// processes through advisory locks; a file opened exclusively for writing is written
-// to a copy that replaces it atomically when the handle is closed, so the file on
-// disk is always either what it was or what the writer meant.
+// CreateFileW, ReadFile, WriteFile, SetFilePointer and CloseHandle on the host's
+// files. Device paths map under the data folder; inside it, links are followed only
+// when the player owns them, and an entry the player may not write is refused to
+// every writer, as the device's access check refuses it. Share mode 0 is exclusive
+// across processes through advisory locks. A file opened exclusively for writing is
+// written to a copy that replaces it atomically when the handle is closed, so the
+// file on disk is always either what it was or what the writer meant; where no copy
+// may be made (a folder the player may not write, a file of another owner) it is
+// written in place, as the device itself writes.
 #include "platform/core/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +22,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/core/handles.h"
@@ -25,22 +34,58 @@ namespace tanrok::platform {
 namespace {
 
 constexpr DWORD kShareRead = 0x1;  // FILE_SHARE_READ
+// Links followed for one open before it counts as a loop (the kernel's own limit).
+constexpr int kMaxLinks = 40;
+
+// A descriptor that closes itself.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            reset(std::exchange(other.fd_, -1));
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
 
 struct FileSlot {
     bool live = false;
     uint32_t generation = 0;
-    int fd = -1;       // the file itself; read-only while a copy takes the writes
+    int fd = -1;       // the file itself, read-write for a writer; -1 while it does not exist
     int copy_fd = -1;  // the copy that replaces the file at close, once made
-    int lock_fd = -1;  // holds the share lock, -1 when the folder allows none
+    int lock_fd = -1;  // the lock file beside the device name, -1 when none can be used
+    int dir_fd = -1;   // the folder that holds the file's own entry (behind the player's links)
     bool can_read = false;
     bool can_write = false;
-    bool replacing = false;      // writes go to a copy
-    bool start_empty = false;    // the copy starts empty (CREATE_ALWAYS, TRUNCATE_EXISTING, a new file)
-    bool must_replace = false;   // closing installs the copy even without a write
-    bool failed = false;         // a write failed: the copy is abandoned at close
+    bool replacing = false;     // an exclusive writer: through a copy, or in place
+    bool in_place = false;      // no copy may be made: writes go to the file itself
+    bool start_empty = false;   // the file starts anew (CREATE_ALWAYS, TRUNCATE_EXISTING, a new file)
+    bool must_replace = false;  // closing installs the copy even without a write
+    bool failed = false;        // a write failed: the copy is abandoned at close
+    bool written = false;       // bytes went to the file in place: synced at close
     uint64_t position = 0;
-    std::string target;
-    std::string copy_path;
+    struct stat st {};  // the file as it was opened (its mode and owner go to the copy)
+    std::string name;   // the file's own entry in dir_fd
+    std::string copy_name;
 };
 
 std::array<FileSlot, kFileSlots> g_files;
@@ -48,7 +93,7 @@ std::filesystem::path g_data_dir;
 bool g_data_dir_set = false;
 
 FileFaults g_faults;
-int g_call_counts[4] = {};
+int g_call_counts[5] = {};
 
 // Counts a call of that kind and says whether it is the one to fail.
 bool injected_failure(FileCall call) {
@@ -69,6 +114,9 @@ bool injected_failure(FileCall call) {
             break;
         case FileCall::Close:
             target = g_faults.fail_close;
+            break;
+        case FileCall::Seek:
+            target = g_faults.fail_seek;
             break;
     }
     return target != 0 && number == target;
@@ -128,6 +176,48 @@ bool refused(char16_t c) {
     return c < 0x20 || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
 }
 
+// The parts of a device path below the data folder, in UTF-8. Every path is taken
+// from the root: the device has no current folder, and ".." at the root stays at
+// the root, so no path climbs out of the data folder. False for a path that names
+// no file (empty, the root itself, a character the device refuses).
+bool device_parts(LPCWSTR device_path, std::vector<std::string>& parts) {
+    if (device_path == nullptr) {
+        return false;
+    }
+    std::size_t i = 0;
+    while (device_path[i] != 0) {
+        while (device_path[i] == u'\\' || device_path[i] == u'/') {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (device_path[i] != 0 && device_path[i] != u'\\' && device_path[i] != u'/') {
+            if (refused(device_path[i])) {
+                return false;
+            }
+            ++i;
+        }
+        const std::size_t length = i - start;
+        if (length == 0) {
+            continue;
+        }
+        std::string part;
+        if (!append_utf8(part, device_path + start, length)) {
+            return false;
+        }
+        if (part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    return !parts.empty();
+}
+
 FileSlot* slot_of(HANDLE handle) {
     uint32_t index = 0;
     uint32_t generation = 0;
@@ -145,45 +235,185 @@ void close_fd(int& fd) {
     }
 }
 
-std::string parent_of(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+// ---- Finding an entry without following anybody else's link ---------------------
+
+// A link is followed only when the player owns it, or the system does: a link that
+// another user of a shared folder planted could otherwise lead the player's writes,
+// or the bytes the player copies, anywhere the player can reach.
+bool trusted_link(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+bool enter(Fd& dir, std::string_view name, int& links);
+
+// Follows the entry `name` of folder `dir` through the links the player owns, each
+// looked at through its own descriptor, so nothing is looked up by path twice. On
+// success `dir` and `name` are the folder and name of the entry at the end of the
+// chain, `entry` that entry opened as a path (empty when there is none there) and
+// `st` its status. Refused: a link of anybody else, a chain of more than kMaxLinks,
+// a step through something that is not a folder, and a link that leads nowhere.
+bool follow(Fd& dir, std::string& name, Fd& entry, struct stat& st, int& links) {
+    bool through_link = false;
+    for (;;) {
+        entry.reset(::openat(dir.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry) {
+            return errno == ENOENT && !through_link;
+        }
+        if (::fstat(entry.get(), &st) != 0) {
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            return true;
+        }
+        if (!trusted_link(st) || ++links > kMaxLinks) {
+            return false;
+        }
+        std::array<char, PATH_MAX> target;
+        const ssize_t n = ::readlinkat(entry.get(), "", target.data(), target.size());
+        entry.reset();
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+            return false;
+        }
+        const std::string_view path(target.data(), static_cast<std::size_t>(n));
+        if (path.front() == '/') {
+            Fd root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!root) {
+                return false;
+            }
+            dir = std::move(root);
+        }
+        std::size_t start = 0;
+        for (std::size_t slash; (slash = path.find('/', start)) != std::string_view::npos; start = slash + 1) {
+            if (!enter(dir, path.substr(start, slash - start), links)) {
+                return false;
+            }
+        }
+        const std::string_view last = path.substr(start);
+        if (last.empty() || last == "." || last == "..") {
+            // The link names a folder: its entry is that folder itself.
+            if (!enter(dir, last, links)) {
+                return false;
+            }
+            name.assign(1, '.');  // the folder itself
+        } else {
+            name = std::string(last);
+        }
+        through_link = true;
+    }
 }
 
-std::string copy_path_of(const std::string& target) {
-    const auto slash = target.rfind('/');
-    return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".new";
-}
-
-bool fsync_folder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+// Steps from folder `dir` into its entry `name`, which must be a folder once the
+// player's links are followed.
+bool enter(Fd& dir, std::string_view name, int& links) {
+    if (name.empty() || name == ".") {
+        return true;
+    }
+    if (name == "..") {
+        Fd up(::openat(dir.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!up) {
+            return false;
+        }
+        dir = std::move(up);
+        return true;
+    }
+    std::string part(name);
+    Fd entry;
+    struct stat st {};
+    if (!follow(dir, part, entry, st, links) || !entry || !S_ISDIR(st.st_mode)) {
         return false;
     }
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    dir = std::move(entry);
+    return true;
 }
 
-// Takes the share lock of a host file: a lock file beside it (the file itself may
-// be replaced while the handle is open, a separate file keeps one identity). A
-// folder that cannot hold the lock file (read-only) allows no writer either, so
-// such an open goes on without a lock.
-bool take_lock(const std::string& target, bool exclusive, int& lock_fd) {
-    const auto slash = target.rfind('/');
-    const std::string lock_path = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".lock";
-    lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (lock_fd < 0) {
-        return errno == EACCES || errno == EROFS || errno == EPERM;
+// Where a device path lands: the folder of its last part and that part (the lock
+// lives beside it); then, once looked up, the folder, name and status of the entry
+// at the end of the player's links (`entry` empty when nothing is there yet).
+struct Place {
+    Fd name_dir;
+    std::string device_name;
+    int folder_links = 0;  // links followed on the way to name_dir
+    int links = 0;
+    Fd dir;
+    std::string name;
+    Fd entry;
+    struct stat st {};
+};
+
+// Steps to the folder of the device path's last part.
+bool find_folder(LPCWSTR device_path, Place& place) {
+    std::vector<std::string> parts;
+    if (!device_parts(device_path, parts) || data_dir().empty()) {
+        return false;
     }
-    while (::flock(lock_fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    // The data folder itself is the one the player named; only what lies inside it
+    // is held to the rules on links.
+    Fd dir(::open(data_dir().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) {
+        return false;
+    }
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (!enter(dir, parts[i], place.links)) {
+            return false;
+        }
+    }
+    place.name_dir = std::move(dir);
+    place.device_name = parts.back();
+    place.folder_links = place.links;
+    return true;
+}
+
+// Looks the last part up, through the player's links.
+bool find_entry(Place& place) {
+    place.dir.reset(::fcntl(place.name_dir.get(), F_DUPFD_CLOEXEC, 0));
+    place.name = place.device_name;
+    place.links = place.folder_links;
+    return place.dir && follow(place.dir, place.name, place.entry, place.st, place.links);
+}
+
+// ---- Locks ----------------------------------------------------------------------
+
+bool take_flock(int fd, bool exclusive) {
+    while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         if (errno != EINTR) {
-            close_fd(lock_fd);
             return false;
         }
     }
     return true;
 }
+
+// The lock file beside a device name, ".NAME.lock", whose advisory lock holds the
+// share mode across processes: a separate file keeps one identity while the file
+// itself is replaced. A lock needs no write access, so it is opened for reading
+// (another user's lock file still excludes); only a regular file serves, and
+// nothing under that name is followed or waited on. -1 when there is none to use
+// (a folder that cannot take it, a stray entry of another kind): the file's own
+// descriptor then carries the lock alone.
+int open_lock_file(int dir, const std::string& device_name) {
+    const std::string lock_name = "." + device_name + ".lock";
+    struct stat st {};
+    if (::fstatat(dir, lock_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+        return -1;
+    }
+    // An existing lock file is opened without O_CREAT: a kernel that protects
+    // regular files in shared sticky folders refuses O_CREAT on another user's.
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(dir, lock_name.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::openat(dir, lock_name.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            fd = ::openat(dir, lock_name.c_str(), kFlags);
+        }
+    }
+    if (fd < 0) {
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// ---- The copy ---------------------------------------------------------------------
 
 bool write_all(int fd, const unsigned char* data, std::size_t size, uint64_t offset) {
     while (size > 0) {
@@ -201,56 +431,160 @@ bool write_all(int fd, const unsigned char* data, std::size_t size, uint64_t off
     return true;
 }
 
-// Makes the copy that takes the writes: empty, or the file's bytes so far.
-bool make_copy(FileSlot& f) {
-    f.copy_path = copy_path_of(f.target);
-    f.copy_fd = ::open(f.copy_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (f.copy_fd < 0) {
+// Copies the bytes of `from` into the empty `to`, region of data by region of data,
+// so that the holes of a sparse file stay holes in the copy.
+bool copy_contents(int from, int to) {
+    struct stat st {};
+    if (::fstat(from, &st) != 0) {
         return false;
     }
-    struct stat st {};
-    if (f.fd >= 0 && ::fstat(f.fd, &st) == 0) {
-        ::fchmod(f.copy_fd, st.st_mode & 07777);
-    }
-    if (!f.start_empty && f.fd >= 0) {
-        std::array<unsigned char, 8192> buffer;
-        uint64_t offset = 0;
-        while (true) {
-            const ssize_t n = ::pread(f.fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    const off_t size = st.st_size;
+    std::array<unsigned char, 8192> buffer;
+    off_t at = 0;
+    while (at < size) {
+        off_t data = ::lseek(from, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {
+            break;  // nothing but a hole up to the end
+        }
+        off_t hole = data < 0 ? size : ::lseek(from, data, SEEK_HOLE);
+        if (data < 0) {
+            data = at;  // a file system that cannot tell: all of it is data
+        }
+        if (hole < 0 || hole > size) {
+            hole = size;
+        }
+        for (off_t offset = data; offset < hole;) {
+            const std::size_t wanted = static_cast<std::size_t>(std::min<off_t>(hole - offset, buffer.size()));
+            const ssize_t n = ::pread(from, buffer.data(), wanted, offset);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
-            if (n < 0) {
-                return false;
-            }
-            if (n == 0) {
-                break;
+            if (n <= 0) {
+                return n == 0 && ::ftruncate(to, size) == 0;  // the file got shorter meanwhile
             }
             const std::size_t fits = disk_allows(static_cast<std::size_t>(n));
-            if (fits < static_cast<std::size_t>(n) || !write_all(f.copy_fd, buffer.data(), fits, offset)) {
+            if (fits < static_cast<std::size_t>(n) ||
+                !write_all(to, buffer.data(), fits, static_cast<uint64_t>(offset))) {
                 return false;
             }
-            offset += static_cast<uint64_t>(n);
+            offset += n;
+        }
+        at = hole;
+    }
+    return ::ftruncate(to, size) == 0;
+}
+
+bool permission_refused(int error) { return error == EACCES || error == EPERM; }
+
+enum class Copy { Made, InPlace, Failed };
+
+// Makes the copy that takes the writes, beside the file's own entry: always a new
+// file (never an entry someone else left there), 0600 until it has the file's own
+// mode, group and bytes. Where no copy may be made (a folder the player may not
+// write, a file of another owner, whom a copy would take it from, a stray folder or
+// another user's entry under the copy's name) the writes go to the file in place.
+// Any other failure (a full disk, a size limit, an I/O error) means no write at all.
+Copy make_copy(FileSlot& f) {
+    if (f.fd >= 0 && f.st.st_uid != ::geteuid()) {
+        return Copy::InPlace;
+    }
+    f.copy_name = "." + f.name + ".new";
+    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    // A new file gets what the folder and the umask give any new file.
+    const mode_t mode = f.fd >= 0 ? 0600 : 0666;
+    for (int attempt = 0; f.copy_fd < 0; ++attempt) {
+        f.copy_fd = ::openat(f.dir_fd, f.copy_name.c_str(), flags, mode);
+        if (f.copy_fd >= 0) {
+            break;
+        }
+        if (permission_refused(errno)) {
+            return Copy::InPlace;
+        }
+        if (errno != EEXIST || attempt == 2) {
+            return Copy::Failed;
+        }
+        // An entry under the copy's name: a copy a killed save left, or something
+        // planted. The player's own is removed, never opened; anything else stays.
+        struct stat stray {};
+        if (::fstatat(f.dir_fd, f.copy_name.c_str(), &stray, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            return Copy::Failed;
+        }
+        if (S_ISDIR(stray.st_mode) || stray.st_uid != ::geteuid()) {
+            return Copy::InPlace;
+        }
+        if (::unlinkat(f.dir_fd, f.copy_name.c_str(), 0) != 0 && errno != ENOENT) {
+            return permission_refused(errno) ? Copy::InPlace : Copy::Failed;
         }
     }
-    return true;
+    if (f.fd >= 0) {
+        struct stat copy {};
+        if (::fstat(f.copy_fd, &copy) != 0) {
+            return Copy::Failed;
+        }
+        if (copy.st_gid != f.st.st_gid && ::fchown(f.copy_fd, static_cast<uid_t>(-1), f.st.st_gid) != 0) {
+            // The group of a shared file would be lost with the copy.
+            close_fd(f.copy_fd);
+            ::unlinkat(f.dir_fd, f.copy_name.c_str(), 0);
+            return Copy::InPlace;
+        }
+        if (::fchmod(f.copy_fd, f.st.st_mode & 07777) != 0) {
+            return Copy::Failed;
+        }
+        if (!f.start_empty && !copy_contents(f.fd, f.copy_fd)) {
+            return Copy::Failed;
+        }
+    }
+    return Copy::Made;
 }
 
 void abandon_copy(FileSlot& f) {
     if (f.copy_fd >= 0) {
         close_fd(f.copy_fd);
-        ::unlink(f.copy_path.c_str());
+        ::unlinkat(f.dir_fd, f.copy_name.c_str(), 0);
     }
+}
+
+// Decides where the writes of an exclusive writer go: to a new copy, or to the
+// file in place. False when they can go nowhere.
+bool prepare_writes(FileSlot& f) {
+    switch (make_copy(f)) {
+        case Copy::Made:
+            return true;
+        case Copy::InPlace:
+            if (f.fd < 0) {
+                return false;  // nothing to write in place: the file cannot be made
+            }
+            f.in_place = true;
+            return !f.start_empty || ::ftruncate(f.fd, 0) == 0;
+        case Copy::Failed:
+            break;
+    }
+    abandon_copy(f);
+    return false;
+}
+
+bool fsync_folder(int dir) {
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 void release(FileSlot& f) {
     close_fd(f.fd);
     close_fd(f.copy_fd);
     close_fd(f.lock_fd);
+    close_fd(f.dir_fd);
     f.live = false;
     f.generation = (f.generation + 1) & ((1u << kHandleGenerationBits) - 1);
-    f.target.clear();
-    f.copy_path.clear();
+    f.name.clear();
+    f.copy_name.clear();
 }
 
 // Where reads come from: the copy once it exists, else the file itself; -1 when
@@ -259,7 +593,68 @@ int read_fd(const FileSlot& f) {
     if (f.copy_fd >= 0) {
         return f.copy_fd;
     }
-    return f.replacing && f.start_empty ? -1 : f.fd;
+    return f.replacing && f.start_empty && !f.in_place ? -1 : f.fd;
+}
+
+enum class Opened { Yes, No, Replaced };
+
+// Opens the regular file found as `found` under its name in the slot's folder:
+// for writing whenever the handle may write, so the kernel's own check (mode,
+// owner, a read-only mount) refuses a file the player may not write. Never waits:
+// what was seen as a regular file is checked again on the descriptor, in case
+// something else took its name meanwhile. The descriptor is locked too: it carries
+// the lock where no lock file can be used, and a copy of the program whose lock
+// file differs still meets this one. Replaced: once locked, the name no longer
+// names this file.
+Opened open_existing(FileSlot& f, const struct stat& found, bool want_write, bool exclusive) {
+    f.fd = ::openat(f.dir_fd, f.name.c_str(),
+                    (want_write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened {};
+    if (f.fd < 0 || ::fstat(f.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != found.st_dev ||
+        opened.st_ino != found.st_ino) {
+        return Opened::No;
+    }
+    f.st = opened;
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+    if (!take_flock(f.fd, exclusive)) {
+        return Opened::No;
+    }
+    struct stat now {};
+    if (::fstatat(f.dir_fd, f.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != opened.st_dev ||
+        now.st_ino != opened.st_ino) {
+        return Opened::Replaced;
+    }
+    return Opened::Yes;
+}
+
+// A write past the file-size limit must fail like one on a full disk, not end the
+// program: the signal the kernel sends for it is ignored unless someone handles it.
+void keep_size_limit_from_killing() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+        current.sa_handler == SIG_DFL) {
+        ::signal(SIGXFSZ, SIG_IGN);
+    }
+}
+
+std::filesystem::path home_folder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        return home;
+    }
+    // Without $HOME the home folder is the password database's, never the current one.
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    int error;
+    while ((error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (error != 0 || found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+        return {};
+    }
+    return found->pw_dir;
 }
 
 }  // namespace
@@ -272,59 +667,27 @@ std::filesystem::path default_data_dir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
         return std::filesystem::path(xdg) / "tanrok";
     }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-        return std::filesystem::path(home) / ".local" / "share" / "tanrok";
+    const std::filesystem::path home = home_folder();
+    if (home.empty()) {
+        return {};  // no data folder: every open fails and the game plays with the defaults
     }
-    return std::filesystem::path(".local") / "share" / "tanrok";
+    return home / ".local" / "share" / "tanrok";
 }
 
 void set_data_dir(const std::filesystem::path& dir) {
     g_data_dir = dir;
     g_data_dir_set = true;
+    if (dir.empty()) {
+        return;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     std::filesystem::create_directories(dir / "Windows", ignored);
 }
 
 std::optional<std::filesystem::path> host_path_of(LPCWSTR device_path) {
-    if (device_path == nullptr) {
-        return std::nullopt;
-    }
-    // Every path is taken from the root: the device has no current folder. ".." at
-    // the root stays at the root, so no path climbs out of the data folder.
     std::vector<std::string> parts;
-    std::size_t i = 0;
-    while (device_path[i] != 0) {
-        while (device_path[i] == u'\\' || device_path[i] == u'/') {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (device_path[i] != 0 && device_path[i] != u'\\' && device_path[i] != u'/') {
-            if (refused(device_path[i])) {
-                return std::nullopt;
-            }
-            ++i;
-        }
-        const std::size_t length = i - start;
-        if (length == 0) {
-            continue;
-        }
-        std::string part;
-        if (!append_utf8(part, device_path + start, length)) {
-            return std::nullopt;
-        }
-        if (part == ".") {
-            continue;
-        }
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.pop_back();
-            }
-            continue;
-        }
-        parts.push_back(std::move(part));
-    }
-    if (parts.empty()) {
+    if (!device_parts(device_path, parts) || data_dir().empty()) {
         return std::nullopt;
     }
     std::filesystem::path path = data_dir();
@@ -352,13 +715,19 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     if (injected_failure(FileCall::Open)) {
         return INVALID_HANDLE_VALUE;
     }
-    const auto host = host_path_of(lpFileName);
-    if (!host || dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING) {
+    if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING) {
         return INVALID_HANDLE_VALUE;
     }
     const bool want_read = (dwDesiredAccess & GENERIC_READ) != 0;
     const bool want_write = (dwDesiredAccess & GENERIC_WRITE) != 0;
     if (dwCreationDisposition == TRUNCATE_EXISTING && !want_write) {
+        return INVALID_HANDLE_VALUE;
+    }
+    if (want_write) {
+        keep_size_limit_from_killing();
+    }
+    Place place;
+    if (!find_folder(lpFileName, place)) {
         return INVALID_HANDLE_VALUE;
     }
     FileSlot* slot = nullptr;
@@ -372,35 +741,62 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
         return INVALID_HANDLE_VALUE;
     }
     FileSlot& f = *slot;
-    f.target = host->string();
     f.can_read = want_read;
     f.can_write = want_write;
     f.position = 0;
     f.failed = false;
+    f.written = false;
+    f.in_place = false;
     f.start_empty = false;
     f.must_replace = false;
     f.replacing = want_write && dwShareMode == 0;
+    f.live = true;
     auto fail = [&f] {
         abandon_copy(f);
         release(f);
         return INVALID_HANDLE_VALUE;
     };
-    f.live = true;
 
     // Readers may share with readers; any other combination excludes the others.
+    // The lock file is locked before the file is looked at, so a writer that
+    // replaced the file has let go of it only once the new one is in place.
     const bool exclusive = dwShareMode == 0 || (want_write && (dwShareMode & kShareRead) == 0);
-    if (!take_lock(f.target, exclusive, f.lock_fd)) {
+    f.lock_fd = open_lock_file(place.name_dir.get(), place.device_name);
+    if (f.lock_fd >= 0 && !take_flock(f.lock_fd, exclusive)) {
         return fail();
     }
-
-    struct stat st {};
-    const bool exists = ::stat(f.target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        return fail();
-    }
-    if ((dwCreationDisposition == CREATE_NEW && exists) ||
-        ((dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING) && !exists)) {
-        return fail();
+    bool exists = false;
+    for (int look = 1;; ++look) {
+        if (!find_entry(place)) {
+            return fail();
+        }
+        f.st = place.st;
+        f.name = place.name;
+        close_fd(f.dir_fd);
+        f.dir_fd = place.dir.release();
+        exists = static_cast<bool>(place.entry);
+        // A folder, a FIFO, a device or a socket is no file: every disposition
+        // refuses it and leaves it alone, and none of them is ever opened.
+        if (exists && !S_ISREG(place.st.st_mode)) {
+            return fail();
+        }
+        if ((dwCreationDisposition == CREATE_NEW && exists) ||
+            ((dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING) && !exists)) {
+            return fail();
+        }
+        if (!exists) {
+            break;
+        }
+        const Opened opened = open_existing(f, place.st, want_write, exclusive);
+        if (opened == Opened::Yes) {
+            break;
+        }
+        // Another writer put a new file in place before this one's lock held: look
+        // again, a few times, rather than read the file it replaced.
+        if (opened == Opened::No || look == 3) {
+            return fail();
+        }
+        close_fd(f.fd);
     }
     const bool starts_empty =
         !exists || dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
@@ -408,32 +804,19 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     if (f.replacing) {
         f.start_empty = starts_empty;
         f.must_replace = starts_empty;
-        if (exists) {
-            f.fd = ::open(f.target.c_str(), O_RDONLY | O_CLOEXEC);
-            if (f.fd < 0 && !starts_empty) {
-                return fail();
-            }
-        }
         // A file that starts anew gets its copy now, so that the open fails as it
         // would on the device when the folder cannot take a new file.
-        if (starts_empty && !make_copy(f)) {
+        if (starts_empty && !prepare_writes(f)) {
             return fail();
         }
-    } else {
-        int flags = O_CLOEXEC;
-        flags |= want_write ? (want_read ? O_RDWR : O_WRONLY) : O_RDONLY;
-        if (dwCreationDisposition == CREATE_NEW) {
-            flags |= O_CREAT | O_EXCL;
-        } else if (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS) {
-            flags |= O_CREAT;
-        }
-        if (want_write && starts_empty) {
-            flags |= O_TRUNC;
-        }
-        f.fd = ::open(f.target.c_str(), flags, 0666);
+    } else if (!exists) {
+        f.fd = ::openat(f.dir_fd, f.name.c_str(),
+                        (want_write ? O_RDWR : O_RDONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
         if (f.fd < 0) {
             return fail();
         }
+    } else if (want_write && starts_empty && ::ftruncate(f.fd, 0) != 0) {
+        return fail();
     }
     return to_handle<HANDLE>(HandleKind::File, static_cast<uint32_t>(&f - g_files.data()), f.generation);
 }
@@ -487,12 +870,12 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         f->failed = true;
         return FALSE;
     }
-    if (f->replacing && f->copy_fd < 0 && !make_copy(*f)) {
-        abandon_copy(*f);
+    if (f->replacing && f->copy_fd < 0 && !f->in_place && !prepare_writes(*f)) {
         f->failed = true;
         return FALSE;
     }
-    const int fd = f->replacing ? f->copy_fd : f->fd;
+    const bool to_copy = f->replacing && !f->in_place;
+    const int fd = to_copy ? f->copy_fd : f->fd;
     const std::size_t fits = disk_allows(nNumberOfBytesToWrite);
     const auto* in = static_cast<const unsigned char*>(lpBuffer);
     std::size_t done = 0;
@@ -507,6 +890,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         done += static_cast<std::size_t>(n);
         f->position += static_cast<uint64_t>(n);
     }
+    f->written = f->written || done > 0;
     if (lpNumberOfBytesWritten != nullptr) {
         *lpNumberOfBytesWritten = static_cast<DWORD>(done);
     }
@@ -514,10 +898,55 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         f->failed = true;  // a copy that lost bytes must never replace the file
         return FALSE;
     }
-    if (f->replacing) {
+    if (to_copy) {
         f->must_replace = true;
     }
     return TRUE;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
+    FileSlot* f = slot_of(hFile);
+    if (f == nullptr || injected_failure(FileCall::Seek)) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    // With a high part the two form one signed 64-bit distance; without, the low
+    // part alone is signed.
+    const int64_t distance =
+        lpDistanceToMoveHigh != nullptr
+            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                                   static_cast<uint32_t>(lDistanceToMove))
+            : static_cast<int64_t>(lDistanceToMove);
+    int64_t base = 0;
+    switch (dwMoveMethod) {
+        case FILE_BEGIN:
+            break;
+        case FILE_CURRENT:
+            base = static_cast<int64_t>(f->position);
+            break;
+        case FILE_END: {
+            const int fd = read_fd(*f);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) != 0) {
+                return INVALID_SET_FILE_POINTER;
+            }
+            base = fd >= 0 ? static_cast<int64_t>(st.st_size) : 0;
+            break;
+        }
+        default:
+            return INVALID_SET_FILE_POINTER;
+    }
+    // Before the start is refused; beyond the end is allowed (a later write fills
+    // the gap). Without a high part the new position must fit in 32 bits.
+    int64_t target = 0;
+    if (__builtin_add_overflow(base, distance, &target) || target < 0 ||
+        (lpDistanceToMoveHigh == nullptr && target > static_cast<int64_t>(UINT32_MAX))) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    f->position = static_cast<uint64_t>(target);
+    if (lpDistanceToMoveHigh != nullptr) {
+        *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(target) >> 32);
+    }
+    return static_cast<DWORD>(static_cast<uint64_t>(target) & 0xFFFFFFFFu);
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
@@ -526,15 +955,20 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
         return FALSE;
     }
     bool ok = !injected_failure(FileCall::Close);
-    if (f->replacing) {
+    if (f->replacing && f->in_place) {
+        // Nothing can protect an in-place write against a kill midway; it reaches the
+        // disk before the close reports success.
+        ok = ok && !f->failed && (!f->written || ::fsync(f->fd) == 0);
+    } else if (f->replacing) {
         if (ok && !f->failed && f->must_replace && f->copy_fd >= 0) {
             // The copy's bytes reach the disk before its name replaces the file's,
             // and the folder entry reaches it before the close reports success.
-            ok = ::fsync(f->copy_fd) == 0 && ::rename(f->copy_path.c_str(), f->target.c_str()) == 0 &&
-                 fsync_folder(parent_of(f->target));
+            ok = ::fsync(f->copy_fd) == 0 &&
+                 ::renameat(f->dir_fd, f->copy_name.c_str(), f->dir_fd, f->name.c_str()) == 0 &&
+                 fsync_folder(f->dir_fd);
             close_fd(f->copy_fd);
             if (!ok) {
-                ::unlink(f->copy_path.c_str());
+                ::unlinkat(f->dir_fd, f->copy_name.c_str(), 0);
             }
         } else {
             ok = ok && !f->failed;

@@ -62,8 +62,10 @@ bool icon_pixels(HICON icon, Surface& argb);
 bool set_random_option(std::string_view option);
 
 // The host folder that the device path space maps under.
-std::filesystem::path default_data_dir();  // $TANROK_DATA_DIR, $XDG_DATA_HOME/tanrok, ~/.local/share/tanrok
-void set_data_dir(const std::filesystem::path& dir);  // creates DIR and DIR/Windows when it can
+// $TANROK_DATA_DIR, $XDG_DATA_HOME/tanrok, HOME/.local/share/tanrok with HOME an
+// absolute $HOME or the password database's; empty when there is no home at all.
+std::filesystem::path default_data_dir();
+void set_data_dir(const std::filesystem::path& dir);  // creates DIR and DIR/Windows when it can; empty: none
 
 // Stops any sound and forgets the audio device the mixer was handed to, so that
 // the next sound attaches to the current host's device. For tests and the runner.

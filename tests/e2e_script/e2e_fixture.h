@@ -125,6 +125,23 @@ struct ScoreImage {
     }
 };
 
+inline int group_start(int32_t level) { return level == 40011 ? 0 : 3; }
+
+// The file after a record at position slot (0..2) of the level's group: the
+// entries behind it move down one, names copied with their terminator over the
+// field they land in, the last entry of the group falls out.
+inline ScoreImage after_record(ScoreImage image, int32_t level, int slot, uint32_t seconds, std::u16string_view name) {
+    const int first = group_start(level);
+    const int s = first + slot;
+    for (int j = first + 2; j > s; --j) {
+        image.entries[j].seconds = image.entries[j - 1].seconds;
+        copy_name(image.entries[j], image.entries[j - 1].name);
+    }
+    image.entries[s].seconds = seconds;
+    copy_name(image.entries[s], name);
+    return image;
+}
+
 // Names in the log are UTF-8; the tests' names lie in the basic plane.
 inline std::string utf8(std::u16string_view text) {
     std::string out;

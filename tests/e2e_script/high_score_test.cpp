@@ -11,21 +11,6 @@
 namespace tanrok::e2e {
 namespace {
 
-int group_start(int32_t level) { return level == EASY ? 0 : 3; }
-
-// The file after a record at position slot (0..2) of the level's group.
-ScoreImage after_record(ScoreImage image, int32_t level, int slot, uint32_t seconds, std::u16string_view name) {
-    const int first = group_start(level);
-    const int s = first + slot;
-    for (int j = first + 2; j > s; --j) {
-        image.entries[j].seconds = image.entries[j - 1].seconds;
-        copy_name(image.entries[j], image.entries[j - 1].name);
-    }
-    image.entries[s].seconds = seconds;
-    copy_name(image.entries[s], name);
-    return image;
-}
-
 // The settings as LoadScoreFile validates them, each by itself.
 int32_t level_in_force(int32_t word) { return word == EASY || word == NORMAL ? word : NORMAL; }
 int32_t music_in_force(int32_t word) { return word == MUSIC_ON || word == MUSIC_OFF ? word : MUSIC_ON; }

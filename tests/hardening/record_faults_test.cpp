@@ -1,7 +1,7 @@
-// The record check under file failures: a read refused at any field of its reading
-// pass, and an open, write or close failing, while a better time is recorded
-// through the real name dialog on the headless host. The file stays whole: the old
-// one, or the one the record meant to write.
+// The record check under file failures: a read refused at any field of either of
+// its reading passes, and an open, seek, write or close failing, while a better time
+// is recorded through the real name dialog on the headless host. The file stays
+// whole: the old one, or the one the record meant to write.
 #include <gtest/gtest.h>
 
 #include "app/globals.h"
@@ -49,7 +49,7 @@ TEST_F(RecordFixture, EveryFileCallFailingInTurnLeavesTheOldFileOrTheRecordedOne
     const Bytes start = score_file(IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON, {{41, u"Aki"}, {57, u"Bo"}, {90, u"Cy"}});
     DataFolder data;
     data.put(start);
-    int calls[4] = {};
+    int calls[5] = {};
     {
         BoxCounter boxes;
         RecordHighScore(nullptr);
@@ -66,14 +66,21 @@ TEST_F(RecordFixture, EveryFileCallFailingInTurnLeavesTheOldFileOrTheRecordedOne
     platform::set_file_faults(count);
     RecordHighScore(nullptr);
     platform::clear_file_faults();
-    ASSERT_GT(calls[static_cast<int>(FileCall::Read)], 0);
+    // Both passes read the whole file, field by field: the header, six entries of
+    // two fields and the two settings words.
+    constexpr int kReadsOfAPass = 1 + 2 * 6 + 2;
+    ASSERT_EQ(calls[static_cast<int>(FileCall::Read)], 2 * kReadsOfAPass);
+    ASSERT_EQ(calls[static_cast<int>(FileCall::Seek)], 1);
 
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < 5; ++kind) {
         for (int n = 1; n <= calls[kind]; ++n) {
             data.put(start);
             FileFaults faults;
-            (kind == 0 ? faults.fail_open : kind == 1 ? faults.fail_read : kind == 2 ? faults.fail_write
-                                                                                      : faults.fail_close) = n;
+            (kind == 0   ? faults.fail_open
+             : kind == 1 ? faults.fail_read
+             : kind == 2 ? faults.fail_write
+             : kind == 3 ? faults.fail_close
+                         : faults.fail_seek) = n;
             platform::set_file_faults(faults);
             BoxCounter boxes;
             RecordHighScore(nullptr);
@@ -82,11 +89,16 @@ TEST_F(RecordFixture, EveryFileCallFailingInTurnLeavesTheOldFileOrTheRecordedOne
             const std::string what = "call " + std::to_string(n) + " of kind " + std::to_string(kind) + " fails";
             EXPECT_TRUE(now == FileState{start} || now == recorded) << what << ": file is " << describe(now);
             EXPECT_EQ(strays(data.folder()), std::vector<std::string>{}) << what;
-            if (kind == 1) {
-                // A refused read: the entries in memory are not the file's, so the
-                // record does nothing at all, as with a file it cannot open.
+            if (kind == 1 && n <= kReadsOfAPass) {
+                // A refused read before the dialog: the entries in memory are not the
+                // file's, so the record does nothing at all, as with a file it cannot open.
                 EXPECT_EQ(now, FileState{start}) << what;
                 EXPECT_EQ(boxes.boxes, 0) << what;
+            } else if (kind == 1 || kind == 4) {
+                // A refused read or seek after it: nothing is written, as when the file
+                // cannot be opened again, and the table is still shown.
+                EXPECT_EQ(now, FileState{start}) << what;
+                EXPECT_EQ(boxes.boxes, 2) << what;
             }
         }
     }

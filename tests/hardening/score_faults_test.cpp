@@ -1,5 +1,5 @@
-// The score file under failure: every open, read, write and close of every score
-// operation failing in turn, a disk that fills at every byte, the file removed or
+// The score file under failure: every open, read, write, seek and close of every
+// score operation failing in turn, a disk that fills at every byte, the file removed or
 // replaced between any two calls, a read-only folder, a real file-size limit and a
 // second instance holding the file. The file on disk must always be either what
 // it was or what the operation meant to write, never a mix, with no copy left over
@@ -54,7 +54,7 @@ std::vector<Start> starts() {
 
 // Counts the file calls of one operation by kind, and in all.
 struct CallCount {
-    std::array<int, 4> by_kind{};
+    std::array<int, 5> by_kind{};
     int total = 0;
 };
 CallCount g_count;
@@ -105,7 +105,7 @@ struct Failing {
 };
 
 std::string failing_name(const Failing& f) {
-    static constexpr const char* kCalls[] = {"Open", "Read", "Write", "Close"};
+    static constexpr const char* kCalls[] = {"Open", "Read", "Write", "Close", "Seek"};
     return std::string(f.op == Op::Load ? "Load" : "Save") + kCalls[static_cast<int>(f.call)];
 }
 
@@ -121,18 +121,20 @@ TEST_P(EveryCallFailing, LeavesTheOldFileOrTheNewOne) {
         const FileState intended = data.intended(op, start.file);
         const CallCount calls = count_calls(data, op, start.file);
         if (op == Op::Save && start.file) {
-            // A save of an existing file opens twice, reads and writes: every kind
-            // is there to fail.
-            ASSERT_EQ(calls.by_kind[static_cast<int>(FileCall::Open)], 2) << start.name;
+            // A save of an existing file opens it once, reads, goes back to the
+            // start and writes: every kind is there to fail.
+            ASSERT_EQ(calls.by_kind[static_cast<int>(FileCall::Open)], 1) << start.name;
+            ASSERT_EQ(calls.by_kind[static_cast<int>(FileCall::Seek)], 1) << start.name;
             ASSERT_GT(calls.by_kind[static_cast<int>(FileCall::Write)], 0) << start.name;
         }
         // One past the last call as well: a fault that never fires changes nothing.
         for (int n = 1; n <= calls.by_kind[static_cast<std::size_t>(kind)] + 1; ++n) {
             data.put(start.file);
             FileFaults faults;
-            (call == FileCall::Open ? faults.fail_open
-             : call == FileCall::Read ? faults.fail_read
+            (call == FileCall::Open    ? faults.fail_open
+             : call == FileCall::Read  ? faults.fail_read
              : call == FileCall::Write ? faults.fail_write
+             : call == FileCall::Seek  ? faults.fail_seek
                                        : faults.fail_close) = n;
             platform::set_file_faults(faults);
             run_op(op);
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Failing{Op::Load, FileCall::Open}, Failing{Op::Load, FileCall::Read},
                       Failing{Op::Load, FileCall::Write}, Failing{Op::Load, FileCall::Close},
                       Failing{Op::Save, FileCall::Open}, Failing{Op::Save, FileCall::Read},
-                      Failing{Op::Save, FileCall::Write}, Failing{Op::Save, FileCall::Close}),
+                      Failing{Op::Save, FileCall::Write}, Failing{Op::Save, FileCall::Close},
+                      Failing{Op::Save, FileCall::Seek}),
     [](const auto& info) { return failing_name(info.param); });
 
 TEST_P(ScoreFaults, DiskFillingAtEveryByteLeavesTheOldFileOrTheNewOne) {
@@ -196,17 +199,11 @@ TEST_P(ScoreFaults, FileRemovedOrReplacedBetweenAnyTwoCallsLeavesAWholeFile) {
             DataFolder data;
             BoxCounter boxes;
             // Whatever the operation read before or after the change, what it leaves
-            // must be one of these whole files. A save reads, closes and opens again,
-            // so a file replaced between its two opens gets the 154 bytes the save
-            // meant to write over it, and keeps its own bytes behind them.
-            std::vector<FileState> allowed = {start.file, data.intended(op, start.file), replacement,
-                                              data.intended(op, replacement)};
-            if (op == Op::Save && replacement && allowed[1]) {
-                Bytes over = *replacement;
-                over.resize(std::max<std::size_t>(over.size(), 154));
-                std::copy(allowed[1]->begin(), allowed[1]->begin() + 154, over.begin());
-                allowed.push_back(over);
-            }
+            // must be one of these whole files. A save reads and writes through one
+            // handle, so it writes back what it read from one file, never the
+            // entries of one over the tail of another.
+            const std::vector<FileState> allowed = {start.file, data.intended(op, start.file), replacement,
+                                                    data.intended(op, replacement)};
             const CallCount calls = count_calls(data, op, start.file);
             for (int at = 1; at <= calls.total; ++at) {
                 data.put(start.file);
@@ -289,36 +286,48 @@ TEST(ScoreFileHeld, ASecondInstanceHoldingTheFileNeitherWipesNorWritesIt) {
     }
 }
 
-// Drops root's power to write anywhere, so permissions mean what they say.
-void become_nobody() {
-    if (::geteuid() == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
-    }
-}
-
-TEST(ScoreFileReadOnly, AReadOnlyFolderKeepsItsFileAndGivesValidSettings) {
+// A folder the player may not write holds no copy beside the file: a file the
+// player may write is then written in place, from offset 0, with the same bytes a
+// copy would have got; a read-only file is refused, so the game plays with the
+// defaults and nothing is written. Run as an unprivileged player, so that the
+// modes mean what they say.
+TEST(ScoreFileReadOnly, AReadOnlyFolderWritesAWritableFileInPlaceAndRefusesAReadOnlyOne) {
+    if (!can_change_users()) GTEST_SKIP() << "becoming the player needs the superuser";
     for (const Start& start : starts()) {
-        DataFolder data;
-        data.put(start.file);
-        ::chmod(data.root().c_str(), 0755);
-        ::chmod(data.folder().c_str(), 0555);
-        if (start.file) ::chmod(data.file().c_str(), 0444);
-        const int status = in_child([&] {
-            become_nobody();
-            BoxCounter boxes;
-            run_op(Op::Load);
-            if (!settings_valid()) return 1;
-            // A file that was there gives its settings even though it cannot be written.
-            if (start.file && start.file->size() >= 154 && (*start.file)[146] == 0x4B &&
-                g_difficultySetting != IDM_OPTION_EASY)
-                return 2;
-            run_op(Op::Save);
-            return boxes.boxes == 0 ? 0 : 3;
-        });
-        EXPECT_EQ(status, 0) << start.name;
-        ::chmod(data.folder().c_str(), 0755);
-        EXPECT_EQ(data.state(), start.file) << start.name;
-        EXPECT_EQ(strays(data.folder()), std::vector<std::string>{}) << start.name;
+        for (const mode_t mode : {mode_t{0644}, mode_t{0444}}) {
+            const std::string what = std::string(start.name) + (mode == 0644 ? ", writable file" : ", read-only file");
+            DataFolder data;
+            const FileState intended = data.intended(Op::Save, start.file);
+            data.put(start.file);
+            ::chmod(data.root().c_str(), 0755);
+            give(data.folder(), kPlayer, kPlayerGroup);
+            if (start.file) {
+                give(data.file(), kPlayer, kPlayerGroup);
+                ::chmod(data.file().c_str(), mode);
+            }
+            ::chmod(data.folder().c_str(), 0555);
+            struct stat before {};
+            ::stat(data.file().c_str(), &before);
+            const bool writable = start.file && mode == 0644;
+            const int status = in_child([&] {
+                become(kPlayer, kPlayerGroup);
+                BoxCounter boxes;
+                run_op(Op::Load);
+                if (!settings_valid()) return 1;
+                // A writable file gives its settings; a refused one the defaults.
+                const bool easy = start.file && start.file->size() >= 154 && (*start.file)[146] == 0x4B;
+                if ((g_difficultySetting == IDM_OPTION_EASY) != (writable && easy)) return 2;
+                run_op(Op::Save);
+                return boxes.boxes == 0 ? 0 : 3;
+            });
+            EXPECT_EQ(status, 0) << what;
+            ::chmod(data.folder().c_str(), 0755);
+            EXPECT_EQ(data.state(), writable ? intended : start.file) << what;
+            EXPECT_EQ(strays(data.folder()), std::vector<std::string>{}) << what;
+            struct stat after {};
+            ::stat(data.file().c_str(), &after);
+            EXPECT_EQ(after.st_ino, before.st_ino) << what << ": the same file, written where it is";
+        }
     }
 }
 
@@ -338,13 +347,14 @@ TEST(ScoreFileReadOnly, AFolderThatCannotBeMadeGivesTheDefaults) {
 
 TEST(ScoreFileSizeLimit, AFileSizeLimitOfTheKernelLeavesTheOldFile) {
     // The kernel refuses writes past RLIMIT_FSIZE with EFBIG: a real short write,
-    // not one the file layer simulates.
+    // not one the file layer simulates. The signal the kernel sends with it is left
+    // at its default, which ends a process: the file layer must ignore it itself.
     for (const Start& start : starts()) {
         for (rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{2}, rlim_t{25}, rlim_t{146}, rlim_t{153}}) {
             DataFolder data;
             data.put(start.file);
             const int status = in_child([&] {
-                ::signal(SIGXFSZ, SIG_IGN);
+                ::signal(SIGXFSZ, SIG_DFL);
                 rlimit r{limit, limit};
                 if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return 98;
                 BoxCounter boxes;

@@ -1,10 +1,20 @@
 // Helpers of the hardening tests: a fresh data folder per test, the score file's
-// states as bytes, an observer that counts message boxes and dialogs, and the run
-// of one score operation with the file layer's faults installed.
+// states as bytes, an observer that counts message boxes and dialogs, the run of
+// one score operation with the file layer's faults installed, and the real program
+// run as an unprivileged player, with every entry of its folders recorded before
+// and after.
 #pragma once
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstring>
@@ -191,5 +201,157 @@ public:
 private:
     TempDir dir_;
 };
+
+// ---- Owners and modes that mean what they say -------------------------------
+
+// Two unprivileged users: the player, and another user of a shared folder. They
+// need no entry in the password database.
+inline constexpr uid_t kPlayer = 4001;
+inline constexpr gid_t kPlayerGroup = 4001;
+inline constexpr uid_t kOther = 4002;
+inline constexpr gid_t kOtherGroup = 4002;
+
+// Only the superuser can give entries to other users and become the player.
+inline bool can_change_users() { return ::geteuid() == 0; }
+
+// Becomes that user for good, in a child process; ends it when that fails.
+inline void become(uid_t uid, gid_t gid) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(99);
+}
+
+// Gives an entry (a link itself, not what it names) to a user.
+inline void give(const fs::path& entry, uid_t uid, gid_t gid) {
+    if (::lchown(entry.c_str(), uid, gid) != 0) throw std::runtime_error("lchown " + entry.string());
+}
+
+// One entry of a folder tree as lstat sees it, with a regular file's bytes and a
+// link's target. The link count is left out: replacing one name of a hard-linked
+// file changes it for the other name without changing that file.
+struct Node {
+    std::string path;  // relative to the tree's root
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    ino_t inode = 0;
+    std::string content;  // a regular file's bytes, a link's target
+    bool operator==(const Node&) const = default;
+};
+
+inline std::string describe(const Node& n) {
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(n.mode));
+    return n.path + " mode " + mode + " owner " + std::to_string(n.uid) + ":" + std::to_string(n.gid) + " inode " +
+           std::to_string(n.inode) + " " + std::to_string(n.content.size()) + " bytes";
+}
+
+inline void PrintTo(const Node& n, std::ostream* out) { *out << describe(n); }
+
+// Every entry under root, never following a link and never opening anything but
+// a regular file.
+inline std::vector<Node> tree(const fs::path& root) {
+    std::vector<Node> nodes;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0) continue;
+        Node n;
+        n.path = it->path().lexically_relative(root).string();
+        n.mode = st.st_mode;
+        n.uid = st.st_uid;
+        n.gid = st.st_gid;
+        n.inode = st.st_ino;
+        if (S_ISREG(st.st_mode)) {
+            const FileState bytes = read_state(it->path());
+            if (bytes) n.content.assign(bytes->begin(), bytes->end());
+        } else if (S_ISLNK(st.st_mode)) {
+            n.content = fs::read_symlink(it->path(), ignored).string();
+        }
+        nodes.push_back(std::move(n));
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) { return a.path < b.path; });
+    return nodes;
+}
+
+// The tree without the entries at those paths.
+inline std::vector<Node> without(std::vector<Node> nodes, const std::vector<std::string>& paths) {
+    std::erase_if(nodes, [&](const Node& n) { return std::find(paths.begin(), paths.end(), n.path) != paths.end(); });
+    return nodes;
+}
+
+// What differs between two trees, one line an entry, for a failure message.
+inline std::string differences(const std::vector<Node>& before, const std::vector<Node>& after) {
+    std::string out;
+    for (const Node& n : before) {
+        if (std::find(after.begin(), after.end(), n) == after.end()) out += "\n  before: " + describe(n);
+    }
+    for (const Node& n : after) {
+        if (std::find(before.begin(), before.end(), n) == before.end()) out += "\n  after:  " + describe(n);
+    }
+    return out;
+}
+
+// ---- The real program --------------------------------------------------------
+
+#ifdef TANROK_SCRIPT_PROGRAM
+struct ProgramRun {
+    int status = -1;  // the exit status, or minus the signal that ended it
+    std::string log;  // what it printed, errors included
+};
+
+// How the program is started: as which user, under which file-size limit, in which
+// folder, without which environment variables.
+struct ProgramStart {
+    bool as_player = true;
+    std::optional<rlim_t> file_size_limit;
+    fs::path folder;
+    std::vector<std::string> unset;
+};
+
+// Runs tanrok-script with the options and the steps (one a line) and waits for its
+// end. The signals are left as the program sets them (the test's own ignored ones
+// are reset first); a program that hangs is ended after a generous two minutes and
+// shows as killed.
+inline ProgramRun run_program(const fs::path& scratch, const std::vector<std::string>& options,
+                              const std::string& steps, const ProgramStart& start = {}) {
+    const fs::path script = scratch / "steps.txt";
+    const fs::path log = scratch / "log.txt";
+    put_state(script, Bytes(steps.begin(), steps.end()));
+    std::vector<std::string> args = {TANROK_SCRIPT_PROGRAM};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("-");
+    const pid_t pid = ::fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        const int in = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(97);
+        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const std::string& name : start.unset) ::unsetenv(name.c_str());
+        if (!start.folder.empty() && ::chdir(start.folder.c_str()) != 0) ::_exit(96);
+        if (start.as_player) become(kPlayer, kPlayerGroup);
+        if (start.file_size_limit) {
+            const rlimit limit{*start.file_size_limit, *start.file_size_limit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(95);
+        }
+        ::alarm(120);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(94);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ProgramRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    const FileState printed = read_state(log);
+    if (printed) run.log.assign(printed->begin(), printed->end());
+    return run;
+}
+#endif
 
 }  // namespace tanrok::hardening

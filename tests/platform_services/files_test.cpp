@@ -1,15 +1,20 @@
-// The file calls: dispositions and access, short reads, device paths that cannot
-// leave the data folder, share mode 0 across two processes, and the atomic replace
-// of an exclusively written file under injected faults and a killed writer.
+// The file calls: dispositions and access, short reads, moving the file pointer,
+// device paths that cannot leave the data folder, entries the player may not write
+// refused by every disposition, share mode 0 across two processes, and the atomic
+// replace of an exclusively written file under injected faults and a killed writer.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/core/files.h"
@@ -112,13 +117,59 @@ TEST(DataDir, TheDefaultFollowsTheEnvironmentInOrder) {
         {nullptr, "relative/x", "/h", "/h/.local/share/tanrok"},  // only an absolute one counts
         {nullptr, "", "/h", "/h/.local/share/tanrok"},
         {nullptr, nullptr, "/home/u", "/home/u/.local/share/tanrok"},
+        // Without a usable $HOME the home folder is the password database's, never
+        // the current folder.
+        {nullptr, nullptr, nullptr, "<home>/.local/share/tanrok"},
+        {nullptr, nullptr, "", "<home>/.local/share/tanrok"},
+        {nullptr, nullptr, "relative/home", "<home>/.local/share/tanrok"},
     };
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr) << "the test's user has no entry in the password database";
+    const std::string home = entry->pw_dir;
     for (const Case& c : cases) {
         ScopedEnv a("TANROK_DATA_DIR", c.tanrok);
         ScopedEnv b("XDG_DATA_HOME", c.xdg);
         ScopedEnv h("HOME", c.home);
-        EXPECT_EQ(tp::default_data_dir(), std::filesystem::path(c.expected));
+        std::string expected = c.expected;
+        if (expected.starts_with("<home>")) expected.replace(0, 6, home);
+        EXPECT_EQ(tp::default_data_dir(), std::filesystem::path(expected)) << (c.home ? c.home : "no $HOME");
     }
+}
+
+// Runs body in a child process and returns its exit status (-signal when killed).
+int in_child(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// An unprivileged player and another user, for the tests where owners and modes
+// must mean what they say (they need no entry in the password database).
+constexpr uid_t kPlayer = 4001;
+constexpr uid_t kOther = 4002;
+void become_player() {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kPlayer) != 0 || ::setuid(kPlayer) != 0) ::_exit(99);
+}
+
+TEST(DataDir, NoHomeAtAllMeansNoDataFolderAndNoFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming a user without a home needs the superuser";
+    // The player has no entry in the password database: there is no home folder,
+    // so there is no data folder, and no device path names a file.
+    const int status = in_child([] {
+        ::unsetenv("TANROK_DATA_DIR");
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("HOME");
+        become_player();
+        if (!tp::default_data_dir().empty()) return 1;
+        tp::set_data_dir(tp::default_data_dir());
+        if (tp::host_path_of(u"\\Windows\\Tanrokv1.hsc")) return 2;
+        HANDLE h = CreateFileW(u"\\Windows\\Tanrokv1.hsc", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        return h == INVALID_HANDLE_VALUE ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(Files, DispositionsFollowTheDocumentation) {
@@ -391,20 +442,236 @@ TEST_F(Files, AWriterKilledInTheMiddleLeavesTheOldFile) {
     }
 }
 
-TEST_F(Files, AReadOnlyFolderStillReadsButNeverWrites) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    }
-    put("Windows/s.hsc", "kept");
-    ::chmod(host("Windows").c_str(), 0500);
-    HANDLE h = open(u"\\Windows\\s.hsc", OPEN_EXISTING);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(read(h, 4), "kept");
-    EXPECT_FALSE(write(h, "lost"));
-    EXPECT_FALSE(CloseHandle(h));
-    EXPECT_EQ(open(u"\\Windows\\s.hsc", CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+// A folder the player may not write holds no copy: a file the player may write is
+// written in place, and a new file cannot be made.
+TEST_F(Files, AReadOnlyFolderWritesAWritableFileInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming the player needs the superuser";
+    put("Windows/s.hsc", "kept bytes");
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_EQ(::chown(host("Windows").c_str(), kPlayer, kPlayer), 0);
+    ASSERT_EQ(::chown(host("Windows/s.hsc").c_str(), kPlayer, kPlayer), 0);
+    ::chmod(host("Windows").c_str(), 0555);
+    struct stat before {};
+    ::stat(host("Windows/s.hsc").c_str(), &before);
+    const int status = in_child([] {
+        become_player();
+        HANDLE h = open(u"\\Windows\\s.hsc", OPEN_EXISTING);
+        if (h == INVALID_HANDLE_VALUE) return 1;
+        if (read(h, 4) != "kept") return 2;
+        if (!write(h, "LOST") || !CloseHandle(h)) return 3;
+        if (open(u"\\Windows\\new.hsc", CREATE_ALWAYS) != INVALID_HANDLE_VALUE) return 4;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
     ::chmod(host("Windows").c_str(), 0700);
-    EXPECT_EQ(text_of("Windows/s.hsc"), "kept");
+    EXPECT_EQ(text_of("Windows/s.hsc"), "keptLOSTes");
+    struct stat after {};
+    ::stat(host("Windows/s.hsc").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written where it is";
+    EXPECT_FALSE(std::filesystem::exists(host("Windows/new.hsc")));
+}
+
+// An entry the player may not open as a file refuses every disposition alike, so
+// nothing ever replaces it; and only a link of the player's is followed, for
+// reading as well. Run as an unprivileged player.
+TEST_F(Files, EntriesThePlayerMayNotWriteAreRefusedByEveryDisposition) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving entries to other users needs the superuser";
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;  // makes the entry at that path
+        bool reads;  // OPEN_EXISTING with GENERIC_READ alone succeeds
+    };
+    const auto owned = [](const std::filesystem::path& p, uid_t uid) {
+        ASSERT_EQ(::lchown(p.c_str(), uid, uid), 0) << p;
+    };
+    const std::filesystem::path outside = host("outside.txt");
+    const Case cases[] = {
+        {"a read-only file", [&](const auto& p) { tt::write_bytes(p, {'r', 'o'}); owned(p, kPlayer); ::chmod(p.c_str(), 0444); },
+         true},
+        {"another user's file", [&](const auto& p) { tt::write_bytes(p, {'o', 'f'}); owned(p, kOther); ::chmod(p.c_str(), 0644); },
+         true},
+        {"another user's link", [&](const auto& p) { std::filesystem::create_symlink(outside, p); owned(p, kOther); }, false},
+        {"a chain with another user's link",
+         [&](const auto& p) {
+             std::filesystem::create_symlink(outside, p.string() + ".hop");
+             owned(p.string() + ".hop", kOther);
+             std::filesystem::create_symlink(p.filename().string() + ".hop", p);
+             owned(p, kPlayer);
+         },
+         false},
+        {"a dangling link", [&](const auto& p) { std::filesystem::create_symlink("nowhere.txt", p); owned(p, kPlayer); },
+         false},
+        {"a FIFO", [&](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); owned(p, kPlayer); }, false},
+        {"a device", [&](const auto& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }, false},
+        {"a folder", [&](const auto& p) { std::filesystem::create_directory(p); owned(p, kPlayer); }, false},
+    };
+    const DWORD dispositions[] = {CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS, TRUNCATE_EXISTING};
+    ::chmod(dir.path().c_str(), 0755);
+    tt::write_bytes(outside, {'o', 'u', 't'});
+    ASSERT_EQ(::chown(outside.c_str(), kPlayer, kPlayer), 0);
+    ASSERT_EQ(::chown(host("Windows").c_str(), kPlayer, kPlayer), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path entry = host("Windows/f.dat");
+        c.make(entry);
+        struct stat before {};
+        ASSERT_EQ(::lstat(entry.c_str(), &before), 0);
+        const auto bytes_before = S_ISREG(before.st_mode) ? tt::read_bytes(entry) : std::vector<uint8_t>{};
+        const int status = in_child([&] {
+            ::alarm(60);  // an open that waited on the FIFO would hang here
+            become_player();
+            int refused = 0;
+            for (DWORD disposition : dispositions) {
+                for (DWORD share : {DWORD{0}, DWORD{3}}) {
+                    HANDLE h = open(u"\\Windows\\f.dat", disposition, kReadWrite, share);
+                    if (h == INVALID_HANDLE_VALUE) {
+                        ++refused;
+                    } else {
+                        write(h, "written");
+                        CloseHandle(h);
+                    }
+                }
+            }
+            HANDLE r = open(u"\\Windows\\f.dat", OPEN_EXISTING, GENERIC_READ, 1);
+            const bool read_ok = r != INVALID_HANDLE_VALUE;
+            if (read_ok) CloseHandle(r);
+            return (refused == 10 ? 0 : 1) | (read_ok == c.reads ? 0 : 2);
+        });
+        EXPECT_EQ(status, 0) << "1: a writer got through, 2: reading went the wrong way, negative: killed";
+        struct stat after {};
+        ASSERT_EQ(::lstat(entry.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        if (S_ISREG(before.st_mode)) {
+            EXPECT_EQ(tt::read_bytes(entry), bytes_before);
+        }
+        EXPECT_EQ(text_of("outside.txt"), "out");
+        std::error_code ignored;
+        std::filesystem::remove_all(entry, ignored);
+        std::filesystem::remove(entry.string() + ".hop", ignored);
+        for (const auto& e : std::filesystem::directory_iterator(host("Windows"))) {
+            EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
+        }
+    }
+}
+
+// A lock needs no write access: another user's lock file still keeps two of the
+// player's exclusive handles apart.
+TEST_F(Files, AnotherUsersLockFileStillExcludes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving entries to other users needs the superuser";
+    put("Windows/Tanrokv1.hsc", "scores");
+    put("Windows/.Tanrokv1.hsc.lock", "");
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_EQ(::chown(host("Windows").c_str(), kPlayer, kPlayer), 0);
+    ASSERT_EQ(::chown(host("Windows/Tanrokv1.hsc").c_str(), kPlayer, kPlayer), 0);
+    ASSERT_EQ(::chown(host("Windows/.Tanrokv1.hsc.lock").c_str(), kOther, kOther), 0);
+    ::chmod(host("Windows/.Tanrokv1.hsc.lock").c_str(), 0644);
+    const int status = in_child([] {
+        become_player();
+        HANDLE first = open(u"\\Windows\\Tanrokv1.hsc", OPEN_EXISTING);
+        if (first == INVALID_HANDLE_VALUE) return 1;
+        const int second = in_child([] {
+            return open(u"\\Windows\\Tanrokv1.hsc", OPEN_EXISTING) == INVALID_HANDLE_VALUE ? 0 : 1;
+        });
+        CloseHandle(first);
+        return second == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0) << "1: the first open failed, 2: the second was let in";
+}
+
+TEST_F(Files, SetFilePointerMovesAsDocumented) {
+    put("Windows/f.dat", "0123456789");
+    constexpr DWORD kInvalid = INVALID_SET_FILE_POINTER;
+    struct Case {
+        const char* what;
+        DWORD before;      // bytes read first
+        LONG distance;
+        bool with_high;
+        LONG high;         // the high part passed in
+        DWORD method;
+        DWORD result;      // the low part returned
+        LONG high_after;   // the high part handed back
+        const char* next;  // what two bytes read next give
+    };
+    const Case cases[] = {
+        {"to the start", 4, 0, false, 0, FILE_BEGIN, 0, 0, "01"},
+        {"into the file", 0, 4, false, 0, FILE_BEGIN, 4, 0, "45"},
+        {"from the end", 0, -2, false, 0, FILE_END, 8, 0, "89"},
+        {"to the end", 0, 0, false, 0, FILE_END, 10, 0, ""},
+        {"on from here", 2, 3, false, 0, FILE_CURRENT, 5, 0, "56"},
+        {"back from here", 6, -3, false, 0, FILE_CURRENT, 3, 0, "34"},
+        {"beyond the end", 0, 20, false, 0, FILE_BEGIN, 20, 0, ""},
+        {"before the start", 3, -1, false, 0, FILE_BEGIN, kInvalid, 0, "34"},
+        {"before the start from the end", 0, -11, false, 0, FILE_END, kInvalid, 0, "01"},
+        {"no such method", 1, 0, false, 0, 3, kInvalid, 0, "12"},
+        {"with a high part of 0", 0, 7, true, 0, FILE_BEGIN, 7, 0, "78"},
+        {"past 4 GiB", 0, 5, true, 1, FILE_BEGIN, 5, 1, ""},
+        {"minus one as 64 bits", 4, -1, true, -1, FILE_CURRENT, 3, 0, "34"},
+        {"the low part alone is signed", 0, static_cast<LONG>(0x80000000u), false, 0, FILE_END, kInvalid, 0, "01"},
+        {"the low part unsigned under a high part", 0, static_cast<LONG>(0x80000000u), true, 0, FILE_BEGIN, 0x80000000u,
+         0, ""},
+    };
+    for (DWORD share : {DWORD{0}, DWORD{1}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", share " << share);
+            HANDLE h = open(u"\\Windows\\f.dat", OPEN_EXISTING, share == 0 ? kReadWrite : GENERIC_READ, share);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            read(h, c.before);
+            LONG high = c.high;
+            EXPECT_EQ(SetFilePointer(h, c.distance, c.with_high ? &high : nullptr, c.method), c.result);
+            if (c.with_high && c.result != kInvalid) {
+                EXPECT_EQ(high, c.high_after);
+            }
+            EXPECT_EQ(read(h, 2), c.next);
+            EXPECT_TRUE(CloseHandle(h));
+        }
+    }
+    EXPECT_EQ(SetFilePointer(INVALID_HANDLE_VALUE, 0, nullptr, FILE_BEGIN), kInvalid);
+    EXPECT_EQ(text_of("Windows/f.dat"), "0123456789");
+}
+
+TEST_F(Files, WritesGoWhereThePointerWasMoved) {
+    struct Case {
+        const char* what;
+        DWORD disposition;
+        std::function<void(HANDLE)> steps;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"read, back to the start, write", OPEN_EXISTING,
+         [](HANDLE h) {
+             EXPECT_EQ(read(h, 10), "0123456789");
+             EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_BEGIN), 0u);
+             EXPECT_TRUE(write(h, "ab"));
+         },
+         "ab23456789"},
+        {"past the end leaves zeros between", OPEN_EXISTING,
+         [](HANDLE h) {
+             EXPECT_EQ(SetFilePointer(h, 12, nullptr, FILE_BEGIN), 12u);
+             EXPECT_TRUE(write(h, "X"));
+         },
+         std::string("0123456789\0\0X", 13)},
+        {"the end of a file that starts anew", CREATE_ALWAYS,
+         [](HANDLE h) {
+             EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_END), 0u);
+             EXPECT_TRUE(write(h, "abc"));
+             EXPECT_EQ(SetFilePointer(h, -1, nullptr, FILE_END), 2u);
+             EXPECT_TRUE(write(h, "Z"));
+         },
+         "abZ"},
+    };
+    for (DWORD share : {DWORD{0}, DWORD{3}}) {  // through a copy, and in place
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", share " << share);
+            put("Windows/f.dat", "0123456789");
+            HANDLE h = open(u"\\Windows\\f.dat", c.disposition, kReadWrite, share);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            c.steps(h);
+            EXPECT_TRUE(CloseHandle(h));
+            EXPECT_EQ(text_of("Windows/f.dat"), c.after);
+        }
+    }
 }
 
 }  // namespace
