@@ -172,6 +172,26 @@ void UiTest::key(int vk, uint32_t modifiers) {
     });
 }
 
+void UiTest::key_down(int vk, uint32_t modifiers) {
+    step([this, vk, modifiers] {
+        host::Event e;
+        e.type = host::EventType::KeyDown;
+        e.key = vk;
+        e.modifiers = modifiers;
+        host_.push_event(e);
+    });
+}
+
+void UiTest::key_up(int vk, uint32_t modifiers) {
+    step([this, vk, modifiers] {
+        host::Event e;
+        e.type = host::EventType::KeyUp;
+        e.key = vk;
+        e.modifiers = modifiers;
+        host_.push_event(e);
+    });
+}
+
 void UiTest::type(std::u16string_view text) {
     std::u16string copy(text);
     step([this, copy] {
