@@ -55,6 +55,9 @@ void run_in_name_dialog(benchmark::State& state, Act act) {
             for (std::size_t i = 0; i < length; ++i)
                 SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(u'a' + i % 26), 0);
             if (act == Act::TypeInMiddle) SendMessageW(edit, EM_SETSEL, length / 2, static_cast<LPARAM>(length / 2));
+            // A first key where the keys will be, as a player's first key there.
+            SendMessageW(edit, WM_CHAR, u'x', 0);
+            SendMessageW(edit, WM_KEYDOWN, VK_BACK, 0);
             const RECT r = platform::window_screen_rect(edit);
             press_at[0] = POINT{r.left + 6, (r.top + r.bottom) / 2};
             press_at[1] = POINT{r.right - 12, (r.top + r.bottom) / 2};

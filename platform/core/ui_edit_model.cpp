@@ -1,8 +1,9 @@
 // Editing rules of the single-line edit control. The control's window procedure
 // (ui_controls.cpp) turns keys, characters, presses and messages into these calls
-// and draws the result. A key costs the measuring of what it types and, for an
-// edit inside the text, the moving of the units behind it; the caret's place, the
-// scroll and a press's gap come from the kept pen positions.
+// and draws the result. A key costs the measuring of what it types and the
+// moving of the text's units behind it; the positions move only where the last
+// edit was somewhere else. The caret's place, the scroll and a press's gap come
+// from the kept positions.
 #include "platform/core/ui_edit_model.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ bool is_control(char16_t c) { return c < 0x20 || c == 0x7F; }
 
 void EditModel::set_measure(Measure measure) {
     measure_ = std::move(measure);
-    measure_range(0, text_.size(), x_.back());
+    measure_range(0, text_.size());
 }
 
 bool EditModel::inside_pair(std::size_t i) const {
@@ -40,44 +41,59 @@ std::size_t EditModel::next_gap(std::size_t i) const {
     return i + character_length(i);
 }
 
-void EditModel::measure_range(std::size_t from, std::size_t to, int64_t old_end) {
-    int64_t pen = x_[from];
+void EditModel::split_at(std::size_t count) {
+    // Room for the moved gaps at once; a list never gives its room back.
+    if (front_.size() > count) back_.reserve(back_.size() + (front_.size() - count));
+    if (front_.size() < count) front_.reserve(std::min(count, front_.size() + back_.size()));
+    while (front_.size() > count) {
+        back_.push_back(width_ - front_.back());
+        front_.pop_back();
+    }
+    while (front_.size() < count && !back_.empty()) {
+        front_.push_back(width_ - back_.back());
+        back_.pop_back();
+    }
+}
+
+void EditModel::measure_range(std::size_t from, std::size_t to) {
+    split_at(to + 1);
+    const int64_t old_end = front_[to];
+    int64_t pen = front_[from];
     for (std::size_t i = from; i < to;) {
         const std::size_t length = std::min(character_length(i), to - i);
         const int advance = measure_ ? measure_(std::u16string_view(text_).substr(i, length)) : 0;
-        if (length == 2) x_[i + 1] = pen;
+        if (length == 2) front_[i + 1] = pen;
         pen += std::max(advance, 0);
-        x_[i + length] = pen;
+        front_[i + length] = pen;
         i += length;
     }
-    const int64_t delta = pen - old_end;
-    if (delta != 0)
-        for (std::size_t i = to + 1; i < x_.size(); ++i) x_[i] += delta;
+    // The gaps behind keep their distance from the end, which moves with this one.
+    width_ += pen - old_end;
 }
 
 void EditModel::replace(std::size_t from, std::size_t to, std::u16string_view with) {
-    // The pen position after the replaced units, where the units behind them
-    // start; x_ keeps the positions behind them unmoved until they are shifted.
-    int64_t old_end = x_[to];
+    // How far the text behind the replaced units reaches: that stays as it is.
+    const int64_t rest = width_ - x_at(to);
+    split_at(from + 1);
+    back_.resize(back_.size() - (to - from));
     text_.replace(from, to - from, with);
-    const auto at = x_.begin() + static_cast<std::ptrdiff_t>(from) + 1;
-    if (with.size() < to - from) {
-        x_.erase(at, at + static_cast<std::ptrdiff_t>(to - from - with.size()));
-    } else {
-        x_.insert(at, with.size() - (to - from), 0);
-    }
+    // The new units' gaps, measured below; until then the units are 0 wide.
+    front_.insert(front_.end(), with.size(), front_.back());
+    width_ = front_.back() + rest;
     // Halves that the edit brought together are one character now.
     std::size_t start = from;
     std::size_t end = from + with.size();
     if (inside_pair(start)) --start;
-    if (inside_pair(end)) old_end = x_[++end];
-    measure_range(start, end, old_end);
+    if (inside_pair(end)) ++end;
+    measure_range(start, end);
 }
 
 void EditModel::set_text(std::u16string_view text) {
     text_.assign(text);
-    x_.assign(text_.size() + 1, 0);
-    measure_range(0, text_.size(), 0);
+    front_.assign(text_.size() + 1, 0);
+    back_.clear();
+    width_ = 0;
+    measure_range(0, text_.size());
     caret_ = anchor_ = 0;
     scroll_ = 0;
 }
@@ -162,16 +178,37 @@ void EditModel::move(Move where, bool extend) {
     if (!extend) anchor_ = caret_;
 }
 
+std::size_t EditModel::first_gap_from(int64_t x) const {
+    std::size_t low = 0;
+    std::size_t high = text_.size() + 1;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (x_at(middle) < x) low = middle + 1;
+        else high = middle;
+    }
+    return low;
+}
+
+std::size_t EditModel::first_gap_past(int64_t x) const {
+    std::size_t low = 0;
+    std::size_t high = text_.size() + 1;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (x_at(middle) <= x) low = middle + 1;
+        else high = middle;
+    }
+    return low;
+}
+
 void EditModel::place_caret(int x, bool extend) {
     const int64_t wanted = static_cast<int64_t>(x) + scroll_;
     // The first gap at or after the point, and the first of those sharing the
     // nearest position before it. Neither is ever between the halves of a pair,
     // whose position is the pair's own start.
-    const auto after = std::lower_bound(x_.begin(), x_.end(), wanted);
-    std::size_t best = static_cast<std::size_t>(after - x_.begin());
-    if (after == x_.end() || (after != x_.begin() && wanted - after[-1] <= *after - wanted)) {
-        best = static_cast<std::size_t>(std::lower_bound(x_.begin(), after, after[-1]) - x_.begin());
-    }
+    const std::size_t after = first_gap_from(wanted);
+    std::size_t best = after;
+    if (after > text_.size() || (after > 0 && wanted - x_at(after - 1) <= x_at(after) - wanted))
+        best = first_gap_from(x_at(after - 1));
     caret_ = best;
     if (!extend) anchor_ = caret_;
 }
@@ -187,8 +224,8 @@ std::size_t EditModel::copy_text(char16_t* buffer, std::size_t limit) const {
 }
 
 void EditModel::keep_caret_visible(int width) {
-    const int64_t caret_x = x_[caret_];
-    const int64_t text_width = x_.back();
+    const int64_t caret_x = x_at(caret_);
+    const int64_t text_width = width_;
     // One pixel column is kept for the caret itself.
     const int64_t room = std::max(1, width - 1);
     if (text_width < room) {
@@ -202,15 +239,13 @@ void EditModel::keep_caret_visible(int width) {
 
 std::pair<std::size_t, std::size_t> EditModel::visible(int width) const {
     // The character that holds the box's left edge, and the one before it.
-    const auto left = std::upper_bound(x_.begin(), x_.end(), scroll_);
-    std::size_t first = left == x_.begin() ? 0 : static_cast<std::size_t>(left - x_.begin()) - 1;
+    const std::size_t left = first_gap_past(scroll_);
+    std::size_t first = left == 0 ? 0 : left - 1;
     if (inside_pair(first)) --first;
     first = previous_gap(first);
     // The first gap at or past the right edge ends the last character shown;
     // one more follows it.
-    const auto right = std::lower_bound(left == x_.begin() ? x_.begin() : left - 1, x_.end(),
-                                        scroll_ + std::max(width, 0));
-    std::size_t last = right == x_.end() ? text_.size() : static_cast<std::size_t>(right - x_.begin());
+    std::size_t last = std::min(first_gap_from(scroll_ + std::max(width, 0)), text_.size());
     if (inside_pair(last)) ++last;
     last = next_gap(last);
     return {first, last};

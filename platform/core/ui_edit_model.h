@@ -4,7 +4,9 @@
 // surrogate pair is one character: no caret, selection edge or cut falls between
 // its halves, and no edit leaves half of one in the text. Each character is
 // measured once, when it enters the text, and the model keeps the pen position
-// of every gap, so no key or press measures the text again.
+// of every gap, so no key or press measures the text again; the positions are
+// split where the text was last edited, those behind it counted from the text's
+// end, so an edit there moves none of them.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +41,10 @@ public:
     int64_t scroll() const { return scroll_; }
 
     // Pixels from the text's left edge to the gap before unit i (0..size()).
-    int64_t x_at(std::size_t i) const { return x_[i]; }
-    int64_t text_width() const { return x_.back(); }
+    int64_t x_at(std::size_t i) const {
+        return i < front_.size() ? front_[i] : width_ - back_[back_.size() - 1 - (i - front_.size())];
+    }
+    int64_t text_width() const { return width_; }
     // The units of the whole characters that a box width pixels wide shows at
     // the current scroll, with one character more on either side for ink that
     // reaches past its advance: [first, last).
@@ -82,14 +86,23 @@ private:
     std::size_t next_gap(std::size_t i) const;
     void replace(std::size_t from, std::size_t to, std::u16string_view with);
     void replace_selection(std::u16string_view with);
-    // Measures units [from, to) again from the pen position at from, and moves
-    // the positions behind them by how far the one at to moves from old_end.
-    void measure_range(std::size_t from, std::size_t to, int64_t old_end);
+    // Puts the first count gaps in front_, the others in back_.
+    void split_at(std::size_t count);
+    // Measures units [from, to) again from the pen position at from; the
+    // positions behind them move with the one at to.
+    void measure_range(std::size_t from, std::size_t to);
+    // The first gap whose position is at least (or above) x; size() + 1 for none.
+    std::size_t first_gap_from(int64_t x) const;
+    std::size_t first_gap_past(int64_t x) const;
 
     std::u16string text_;
-    // x_[i]: the pen position before unit i, size() + 1 entries. Between the
-    // halves of a pair it is the position before the pair.
-    std::vector<int64_t> x_ = std::vector<int64_t>(1, 0);
+    // The pen position before each unit, size() + 1 gaps in all; between the
+    // halves of a pair it is the position before the pair. front_[i] holds gap
+    // i for the first gaps; back_ holds the others as their distance from the
+    // text's end (width_), the last gap first.
+    std::vector<int64_t> front_ = std::vector<int64_t>(1, 0);
+    std::vector<int64_t> back_;
+    int64_t width_ = 0;
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     int64_t scroll_ = 0;
