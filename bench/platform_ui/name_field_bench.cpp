@@ -7,10 +7,9 @@
 // however long the text.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
+
+#include "bench/counting_new.h"
 
 #include "platform/core/internal.h"
 #include "platform/core/ui_internal.h"
@@ -21,8 +20,6 @@
 #include "scores/high_scores.h"
 
 namespace {
-
-std::atomic<uint64_t> g_allocations{0};
 
 using tanrok::host::Event;
 using tanrok::host::EventType;
@@ -62,10 +59,10 @@ void run_in_name_dialog(benchmark::State& state, Act act) {
             press_at[0] = POINT{r.left + 6, (r.top + r.bottom) / 2};
             press_at[1] = POINT{r.right - 12, (r.top + r.bottom) / 2};
             platform::present_if_changed();
-            allocations = g_allocations.load();
+            allocations = bench_heap::allocations();
         }
         if (!state.KeepRunning()) {
-            allocations = g_allocations.load() - allocations;
+            allocations = bench_heap::allocations() - allocations;
             ended = true;
             Event escape;
             escape.type = EventType::KeyDown;
@@ -120,14 +117,3 @@ void BM_NameFieldPress(benchmark::State& state) { run_in_name_dialog(state, Act:
 BENCHMARK(BM_NameFieldPress)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Counts heap allocations, so the figures show whether a key or a press touches
-// the heap. (The pair below is malloc and free by design; gcc cannot see that.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }

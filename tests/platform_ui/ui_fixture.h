@@ -83,6 +83,8 @@ protected:
     static LRESULT CALLBACK main_proc(HWND, UINT, WPARAM, LPARAM);
 
 private:
+    void push_key(host::EventType type, int vk, uint32_t modifiers);
+
     std::deque<std::function<void()>> steps_;
     uint64_t wait_until_ = 0;
     std::vector<Received> received_;
