@@ -78,8 +78,9 @@ void EditModel::replace(std::size_t from, std::size_t to, std::u16string_view wi
     back_.resize(back_.size() - (to - from));
     text_.replace(from, to - from, with);
     // The new units' gaps, measured below; until then the units are 0 wide.
-    front_.insert(front_.end(), with.size(), front_.back());
-    width_ = front_.back() + rest;
+    const int64_t start_x = front_.back();
+    front_.insert(front_.end(), with.size(), start_x);
+    width_ = start_x + rest;
     // Halves that the edit brought together are one character now.
     std::size_t start = from;
     std::size_t end = from + with.size();
