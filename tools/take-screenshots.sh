@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays the real tanrok under an Xvfb of its own, as a player would, with real X
-# presses and keys, and saves the README's four pictures in docs/screenshots/:
-# a full normal board, a half-cleared one with a selected tile, the name dialog
-# and the high-score table. Usage: tools/take-screenshots.sh [BUILD]
+# presses and keys, and saves the README's pictures in docs/screenshots/: a full
+# normal board, the bar with its first title selected by Alt, a half-cleared
+# board with a selected tile, the name dialog and the high-score table.
+# Usage: tools/take-screenshots.sh [BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -27,6 +28,11 @@ random=$(/usr/bin/python3 -c 'import random; r = random.Random(3); print("list:"
 start_tanrok --random "$random" --data-dir "$WORK/normal"
 sleep 1
 shot "$out/normal-board.png"
+xdotool key alt
+sleep 0.5
+shot "$out/menu-title-selected.png"
+xdotool key Escape
+sleep 0.3
 play_clicks "$WORK/normal.clicks" 1 72
 play_clicks "$WORK/normal.clicks" 73 1
 sleep 0.5

@@ -17,6 +17,7 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "bench/counting_new.h"
 #include "bench/program/other_work.h"
 #include "game/game.h"
 #include "platform/core/internal.h"
@@ -26,8 +27,6 @@
 #include "res/resource.h"
 
 namespace {
-
-std::atomic<uint64_t> g_allocations{0};
 
 namespace fs = std::filesystem;
 using tanrok::host::headless::HeadlessHost;
@@ -91,13 +90,13 @@ Program& program() {
 
 void BM_WholePaint(benchmark::State& state) {
     program();
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench_heap::allocations();
     for (auto _ : state) {
         InvalidateRect(g_mainWindow, nullptr, FALSE);
         UpdateWindow(g_mainWindow);
     }
     state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(bench_heap::allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholePaint);
 
@@ -113,7 +112,7 @@ void press_once() {
 void BM_PressToFrame(benchmark::State& state) {
     Program& p = program();
     const int presents = p.host().present_count();
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench_heap::allocations();
     for (auto _ : state) {
         press_once();
     }
@@ -121,7 +120,7 @@ void BM_PressToFrame(benchmark::State& state) {
         state.SkipWithError("a press did not reach the screen");
     }
     state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(bench_heap::allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PressToFrame);
 
@@ -133,7 +132,7 @@ using bench_program::Before;
 void press_after(benchmark::State& state, Before before) {
     program();
     bench_program::OtherWork other(before);
-    const uint64_t allocations = g_allocations.load();
+    const uint64_t allocations = bench_heap::allocations();
     for (auto _ : state) {
         state.PauseTiming();
         other.run();
@@ -141,7 +140,7 @@ void press_after(benchmark::State& state, Before before) {
         press_once();
     }
     benchmark::DoNotOptimize(other.sum());
-    state.counters["allocations"] = benchmark::Counter(static_cast<double>(g_allocations.load() - allocations),
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(bench_heap::allocations() - allocations),
                                                        benchmark::Counter::kAvgIterations);
 }
 
@@ -152,14 +151,3 @@ void BM_PressToFrameAfterSleep(benchmark::State& state) { press_after(state, Bef
 BENCHMARK(BM_PressToFrameAfterSleep)->Iterations(20);
 
 }  // namespace
-
-// Counts heap allocations, so the figures show whether a paint or a press touches
-// the heap. (The pair below is malloc and free by design; gcc cannot see that.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }

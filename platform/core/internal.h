@@ -95,11 +95,14 @@ struct UiHooks {
     // message box or dialog, as a press on the screen would. False when there is
     // no such box or button.
     bool (*answer)(std::string_view button) = nullptr;
-    // Alt or F10 reached a top-level window: open its command bar's first menu.
+    // F10, or the release of an Alt pressed alone, reached a window: select its
+    // command bar's first title, or leave the bar when it is active already.
     // False when the window has no command bar.
     bool (*menu_key)(HWND window) = nullptr;
     // The program is ending: close every open pop-up menu.
     void (*close_menus)() = nullptr;
+    // A left-button press is about to reach window.
+    void (*pressed)(HWND window) = nullptr;
 };
 void set_ui_hooks(const UiHooks& hooks);
 // Provided by the window manager: call the hooks, false when none is installed.

@@ -58,6 +58,11 @@ struct Loop {
     bool close_held = false;
     bool ending = false;
     UiHooks hooks{};
+    // Alt is held, and no other key or button went down since it was pressed.
+    bool alt_down = false;
+    bool alt_alone = false;
+    // The WM_SYSKEYUP routed last releases such an Alt.
+    bool lone_alt_release = false;
 };
 
 Loop& loop() {
@@ -115,9 +120,32 @@ WPARAM mouse_keys() {
     return keys;
 }
 
+// Whether an Alt key's release counts as a lone Alt: another key or a button
+// pressed while it was held makes it a chord, which the menu never sees.
+void follow_alt(const host::Event& e) {
+    Loop& l = loop();
+    l.lone_alt_release = false;
+    switch (e.type) {
+    case host::EventType::KeyDown:
+        if (e.key != VK_MENU) l.alt_alone = false;
+        else if (!l.alt_down) l.alt_alone = true;  // not a repeat
+        if (e.key == VK_MENU) l.alt_down = true;
+        return;
+    case host::EventType::KeyUp:
+        if (e.key == VK_MENU) {
+            l.lone_alt_release = l.alt_down && l.alt_alone;
+            l.alt_down = l.alt_alone = false;
+        }
+        return;
+    case host::EventType::MouseDown: l.alt_alone = false; return;
+    default: return;
+    }
+}
+
 void route(const host::Event& e) {
     State& s = state();
     Loop& l = loop();
+    follow_alt(e);
     switch (e.type) {
     case host::EventType::MouseDown:
     case host::EventType::MouseUp:
@@ -129,6 +157,13 @@ void route(const host::Event& e) {
         const int target = mouse_target(s.cursor);
         if (target == kNone || !enabled_chain(target)) return;
         HWND window = handle_of(target);
+        if (e.type == host::EventType::MouseDown && l.hooks.pressed != nullptr) {
+            // The hook may move the capture or close windows: find the target again.
+            l.hooks.pressed(window);
+            const int again = mouse_target(s.cursor);
+            if (again == kNone || !enabled_chain(again)) return;
+            window = handle_of(again);
+        }
         const POINT local = screen_to_client(window, s.cursor);
         const UINT message = e.type == host::EventType::MouseDown ? WM_LBUTTONDOWN
                              : e.type == host::EventType::MouseUp ? WM_LBUTTONUP
@@ -257,6 +292,7 @@ void reset_message_loop() {
     l.modal_depth = 0;
     l.close_held = false;
     l.ending = false;
+    l.alt_down = l.alt_alone = l.lone_alt_release = false;
 }
 
 }  // namespace wm
@@ -335,6 +371,13 @@ bool ui_answer(std::string_view button) {
 bool ui_menu_key(HWND window) {
     const UiHooks& h = loop().hooks;
     return h.menu_key != nullptr && h.menu_key(window);
+}
+
+bool take_lone_alt_release() {
+    Loop& l = loop();
+    const bool lone = l.lone_alt_release;
+    l.lone_alt_release = false;
+    return lone;
 }
 
 }  // namespace tanrok::platform

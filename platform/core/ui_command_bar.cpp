@@ -2,7 +2,10 @@
 // area carrying the pop-up titles of a menu template and the close box, and the
 // pop-up menu window that opens below a title. An open pop-up holds the capture
 // and the focus, so it sees every press (one outside closes it) and every key;
-// a chosen item is posted to the owner as one WM_COMMAND.
+// a chosen item is posted to the owner as one WM_COMMAND. From the keyboard, F10
+// or a lone Alt selects the first title without opening it; the bar then holds
+// the focus and takes the arrows, Enter, Escape and the titles' letters, until
+// the bar is left and the focus goes back where it was.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -54,9 +57,11 @@ struct Bar {
     bool close_pressed = false;
     std::vector<Rect> titles;  // see titles_of()
     bool titles_stale = false;
+    bool active = false;     // a title is selected or a pop-up open
+    int selected = -1;       // the title selected with its pop-up shut, or -1
     int open = -1;           // the pop-up shown, or -1
     HWND popup = nullptr;    // its window
-    HWND restore_focus = nullptr;
+    HWND restore_focus = nullptr;  // the focus before the bar became active
 };
 
 struct Popup {
@@ -129,11 +134,11 @@ void draw_bar(Bar& bar) {
         const std::vector<Rect>& titles = titles_of(bar);
         for (std::size_t i = 0; i < titles.size(); ++i) {
             const Rect t = titles[i];
-            const bool open = static_cast<int>(i) == bar.open;
-            if (open) fill_rect(*s, t, colors::kHighlight);
+            const bool lit = static_cast<int>(i) == bar.open || static_cast<int>(i) == bar.selected;
+            if (lit) fill_rect(*s, t, colors::kHighlight);
             const int top = t.top + (t.height() - bar.font.height()) / 2;
             draw_label(*s, bar.font, bar.menu->menu.popups[i].title, t.left + kTitlePadding, top,
-                       open ? colors::kHighlightText : colors::kText, t);
+                       lit ? colors::kHighlightText : colors::kText, t);
         }
     }
     if (bar.close_box) {
@@ -187,29 +192,53 @@ void draw_popup(HWND window) {
 
 bool selectable(const MenuItem& item) { return !item.separator && !item.grayed; }
 
-void close_menu(Bar& bar) {
+// The bar becomes active: the focus in force now comes back when it is left.
+void enter_bar(Bar& bar) {
+    if (bar.active) return;
+    bar.active = true;
+    bar.restore_focus = GetFocus();
+}
+
+// The open pop-up goes, leaving the bar as it is otherwise.
+void destroy_popup(Bar& bar) {
     if (!bar.popup) return;
     HWND popup = bar.popup;
     bar.popup = nullptr;
     bar.open = -1;
     if (capture_window() == popup) release_capture();
     DestroyWindow(popup);
+}
+
+// Closes any pop-up, unselects the title and gives the focus back.
+void leave_bar(Bar& bar) {
+    if (!bar.active) return;
+    destroy_popup(bar);
+    bar.active = false;
+    bar.selected = -1;
     HWND restore = bar.restore_focus;
     bar.restore_focus = nullptr;
     if (restore != nullptr && IsWindow(restore)) SetFocus(restore);
+    else if (GetFocus() == bar.window) SetFocus(nullptr);
     if (IsWindow(bar.window)) draw_bar(bar);
 }
 
+int title_count(const Bar& bar) { return bar.menu ? static_cast<int>(bar.menu->menu.popups.size()) : 0; }
+
+// A title selected with its pop-up shut; the bar takes the keys.
+void select_title(Bar& bar, int index) {
+    if (index < 0 || index >= title_count(bar)) return;
+    enter_bar(bar);
+    destroy_popup(bar);
+    bar.selected = index;
+    if (GetFocus() != bar.window) SetFocus(bar.window);
+    draw_bar(bar);
+}
+
 void open_menu(Bar& bar, int index, bool by_keyboard) {
-    if (!bar.menu || index < 0 || index >= static_cast<int>(bar.menu->menu.popups.size())) return;
-    HWND keep_focus = bar.popup ? bar.restore_focus : GetFocus();
-    if (bar.popup) {
-        HWND old = bar.popup;
-        bar.popup = nullptr;
-        if (capture_window() == old) release_capture();
-        DestroyWindow(old);
-    }
-    bar.restore_focus = keep_focus;
+    if (index < 0 || index >= title_count(bar)) return;
+    enter_bar(bar);
+    destroy_popup(bar);
+    bar.selected = -1;
     bar.open = index;
 
     const MenuPopup& menu = bar.menu->menu.popups[static_cast<std::size_t>(index)];
@@ -242,7 +271,7 @@ void open_menu(Bar& bar, int index, bool by_keyboard) {
                                   nullptr, nullptr, p);
     if (window == nullptr) {
         bar.open = -1;
-        draw_bar(bar);
+        leave_bar(bar);
         return;
     }
     bar.popup = window;
@@ -254,7 +283,7 @@ void open_menu(Bar& bar, int index, bool by_keyboard) {
 
 void choose(Bar& bar, uint32_t id) {
     HWND owner = bar.owner;
-    close_menu(bar);
+    leave_bar(bar);
     PostMessageW(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
@@ -289,9 +318,10 @@ void popup_key(HWND window, Popup& p, WPARAM key) {
     Bar& bar = *p.bar;
     const int count = static_cast<int>(bar.menu->menu.popups.size());
     switch (key) {
-        case VK_ESCAPE: close_menu(bar); return;
-        case VK_MENU:
-        case VK_F10: close_menu(bar); return;
+        // Escape shuts the pop-up and leaves its title selected; F10 leaves the
+        // bar, and so does Alt, on its release (DefWindowProcW).
+        case VK_ESCAPE: select_title(bar, p.index); return;
+        case VK_F10: leave_bar(bar); return;
         case VK_UP: step_highlight(window, p, -1); return;
         case VK_DOWN: step_highlight(window, p, +1); return;
         case VK_LEFT: open_menu(bar, (p.index + count - 1) % count, true); return;
@@ -305,21 +335,14 @@ void popup_key(HWND window, Popup& p, WPARAM key) {
 
 // A mnemonic is the character a key types (either case), as it reaches the
 // pop-up after the key itself, so the character never goes on to the window
-// that gets the focus back.
-// A letter that no item of the open pop-up claims opens the pop-up whose title
-// it marks, so Alt followed by a title's letter reaches that title.
+// that gets the focus back. Only the open pop-up's items answer to letters: a
+// letter that none of them claims does nothing.
 void popup_char(Popup& p, WPARAM unit) {
     const char16_t letter = fold_case(static_cast<char16_t>(unit));
     if (letter == 0) return;
     for (const MenuItem& item : popup_menu(p).items)
         if (selectable(item) && mnemonic_of(item.text) == letter) {
             choose(*p.bar, item.id);
-            return;
-        }
-    const auto& popups = p.bar->menu->menu.popups;
-    for (std::size_t i = 0; i < popups.size(); ++i)
-        if (static_cast<int>(i) != p.index && mnemonic_of(popups[i].title) == letter) {
-            open_menu(*p.bar, static_cast<int>(i), true);
             return;
         }
 }
@@ -342,9 +365,12 @@ LRESULT CALLBACK popup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     const int y = static_cast<SHORT>(HIWORD(lparam));
     switch (message) {
         case WM_DESTROY:
-            if (p->bar->popup == window) {  // destroyed from outside, not by close_menu
+            if (p->bar->popup == window) {  // destroyed from outside, not by the bar
                 p->bar->popup = nullptr;
                 p->bar->open = -1;
+                p->bar->active = false;
+                p->bar->selected = -1;
+                p->bar->restore_focus = nullptr;
             }
             delete p;
             set_window_data(window, nullptr);
@@ -382,7 +408,7 @@ LRESULT CALLBACK popup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
                     return 0;
                 }
             }
-            close_menu(bar);
+            leave_bar(bar);
             return 0;
         }
         case WM_KEYDOWN:
@@ -392,15 +418,41 @@ LRESULT CALLBACK popup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         case WM_CHAR:
             popup_char(*p, wparam);
             return 0;
-        case WM_SYSKEYUP:
         case WM_KEYUP:
             return 0;
-        default:
+        default:  // WM_SYSKEYUP: a lone Alt's release leaves the bar
             return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 
 // ---- The bar -----------------------------------------------------------------------------
+
+// Keys while a title is selected and its pop-up shut.
+void bar_key(Bar& bar, WPARAM key) {
+    const int count = title_count(bar);
+    if (bar.selected < 0 || count == 0) return;
+    switch (key) {
+        case VK_LEFT: select_title(bar, (bar.selected + count - 1) % count); return;
+        case VK_RIGHT: select_title(bar, (bar.selected + 1) % count); return;
+        case VK_DOWN:
+        case VK_UP:
+        case VK_RETURN: open_menu(bar, bar.selected, true); return;
+        case VK_ESCAPE:
+        case VK_F10: leave_bar(bar); return;
+        default: return;  // Alt acts on its release
+    }
+}
+
+// A title's letter opens its pop-up; any other letter does nothing.
+void bar_char(Bar& bar, WPARAM unit) {
+    const char16_t letter = fold_case(static_cast<char16_t>(unit));
+    if (bar.selected < 0 || letter == 0) return;
+    for (int i = 0; i < title_count(bar); ++i)
+        if (mnemonic_of(bar.menu->menu.popups[static_cast<std::size_t>(i)].title) == letter) {
+            open_menu(bar, i, true);
+            return;
+        }
+}
 
 void release_menu(Bar& bar) {
     if (!bar.menu) return;
@@ -461,11 +513,21 @@ LRESULT CALLBACK bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         case WM_SIZE:
             draw_bar(*bar);
             return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            bar_key(*bar, wparam);
+            return 0;
+        case WM_CHAR:
+            bar_char(*bar, wparam);
+            return 0;
         case WM_LBUTTONDOWN: {
             const int title = title_at(*bar, x, y);
             if (title >= 0) {
                 open_menu(*bar, title, false);
-            } else if (bar->close_box && close_rect(*bar).contains(x, y)) {
+                return 0;
+            }
+            leave_bar(*bar);
+            if (bar->close_box && close_rect(*bar).contains(x, y)) {
                 bar->close_pressed = true;
                 set_capture(window);
                 draw_bar(*bar);
@@ -496,12 +558,31 @@ HWND find_bar(HWND window) {
 }  // namespace
 
 bool command_bar_menu_key(HWND window) {
-    HWND bar_window = find_bar(window);
-    Bar* bar = bar_window ? bar_of(bar_window) : nullptr;
-    if (bar == nullptr || bar->menu == nullptr || bar->menu->menu.popups.empty()) return false;
-    if (bar->popup) close_menu(*bar);
-    else open_menu(*bar, 0, true);
+    Bar* bar = nullptr;
+    if (Popup* p = popup_of(window)) {
+        bar = p->bar;
+    } else if (HWND bar_window = find_bar(window)) {
+        bar = bar_of(bar_window);
+    }
+    if (bar == nullptr || title_count(*bar) == 0) return false;
+    if (bar->active) leave_bar(*bar);
+    else select_title(*bar, 0);
     return true;
+}
+
+void command_bar_pressed(HWND window) {
+    // A press anywhere but on the bar leaves a selected title; an open pop-up
+    // holds the capture and sees its presses itself.
+    for (MenuHandle* m : g_menus)
+        if (m != nullptr && m->bar != nullptr && m->bar->active && m->bar->popup == nullptr &&
+            m->bar->window != window)
+            leave_bar(*m->bar);
+}
+
+int menu_selected_title(HWND bar_window) {
+    Bar* bar = bar_of(bar_window);
+    if (!bar) return -1;
+    return bar->selected >= 0 ? bar->selected : bar->open;
 }
 
 HWND open_popup_of(HWND bar_window) {
@@ -528,7 +609,7 @@ int menu_highlighted(HWND popup_window) {
 
 void close_open_menus() {
     for (MenuHandle* m : g_menus)
-        if (m != nullptr && m->bar != nullptr && m->bar->popup != nullptr) close_menu(*m->bar);
+        if (m != nullptr && m->bar != nullptr && m->bar->active) leave_bar(*m->bar);
 }
 
 void register_menu_classes() {

@@ -3,6 +3,8 @@
 // field. Each draws itself into its window's surface whenever its state changes.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/ui_edit_model.h"
@@ -213,6 +215,8 @@ struct Edit {
     UiFont font;
     EditModel model;
     bool dragging = false;
+    // The first half of a pair typed as its own WM_CHAR, waiting for the second.
+    char16_t pending_high = 0;
 };
 
 constexpr int kEditPadding = 2;
@@ -223,10 +227,17 @@ Rect edit_text_area(HWND window) {
     return {r.left + kEditPadding, r.top, r.right - kEditPadding, r.bottom};
 }
 
-EditModel::Measure measure_with(const UiFont& font) {
-    return [&font](std::u16string_view run) { return font.measure(run); };
+// A pen position of the text, from the box's scrolled origin, as a pixel column
+// of the surface. Far-off positions (the edges of a long selection) stop well
+// outside the clip, where nothing is drawn but the arithmetic stays in range.
+int column_of(const EditModel& m, std::size_t i, int origin, const Rect& clip) {
+    constexpr int64_t kFar = 1 << 20;
+    const int64_t x = static_cast<int64_t>(origin) + m.x_at(i) - m.scroll();
+    return static_cast<int>(std::clamp<int64_t>(x, clip.left - kFar, clip.right + kFar));
 }
 
+// Only the characters the box shows are drawn, each at its kept pen position, so
+// a long text costs no more to draw than a short one.
 void draw_edit(HWND window) {
     Surface* s = surface_of(window);
     Edit* e = state_of<Edit>(window);
@@ -238,29 +249,51 @@ void draw_edit(HWND window) {
     const Rect clip{area.left - kEditPadding, area.top, area.right + kEditPadding, area.bottom};
     const EditModel& m = e->model;
     const std::u16string_view text(m.text());
-    const int x0 = area.left - m.scroll();
     const int top = area.top + (area.height() - e->font.height()) / 2;
-    draw_text(*s, e->font, text, x0, top, colors::kText, clip);
     const bool focused = GetFocus() == window;
-    if (focused && m.has_selection()) {
-        const std::size_t from = m.selection_start();
-        const std::size_t to = m.selection_end();
-        const int left = x0 + e->font.measure(text.substr(0, from));
-        const int right = x0 + e->font.measure(text.substr(0, to));
-        Rect band{left, top, right, top + e->font.height()};
-        Rect shown{std::max(band.left, clip.left), band.top, std::min(band.right, clip.right), band.bottom};
-        fill_rect(*s, shown, colors::kHighlight);
-        draw_text(*s, e->font, text.substr(from, to - from), left, top, colors::kHighlightText, shown);
-    } else if (focused) {
-        const int x = x0 + e->font.measure(text.substr(0, m.caret()));
+    const bool band = focused && m.has_selection();
+    if (band) {
+        const int left = std::max(column_of(m, m.selection_start(), area.left, clip), clip.left);
+        const int right = std::min(column_of(m, m.selection_end(), area.left, clip), clip.right);
+        fill_rect(*s, {left, top, right, top + e->font.height()}, colors::kHighlight);
+    }
+    const auto [first, last] = m.visible(area.width());
+    for (std::size_t i = first; i < last;) {
+        const std::size_t length = m.character_length(i);
+        const bool selected = band && i >= m.selection_start() && i < m.selection_end();
+        draw_text(*s, e->font, text.substr(i, length), column_of(m, i, area.left, clip), top,
+                  selected ? colors::kHighlightText : colors::kText, clip);
+        i += length;
+    }
+    if (focused && !m.has_selection()) {
+        const int x = column_of(m, m.caret(), area.left, clip);
         fill_rect(*s, {x, top, x + 1, top + e->font.height()}, colors::kDark);
     }
     surface_changed(window);
 }
 
 void edited(HWND window, Edit& e) {
-    e.model.keep_caret_visible(edit_text_area(window).width(), measure_with(e.font));
+    e.model.keep_caret_visible(edit_text_area(window).width());
     draw_edit(window);
+}
+
+// A typed unit: a pair's halves arrive one WM_CHAR each and go in together; a
+// half without its other half is dropped.
+bool typed(Edit& e, char16_t unit) {
+    const char16_t high = e.pending_high;
+    e.pending_high = 0;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        e.pending_high = unit;
+        return false;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (high == 0) return false;
+        const char16_t pair[2] = {high, unit};
+        e.model.insert(std::u16string_view(pair, 2));
+        return true;
+    }
+    e.model.insert(std::u16string_view(&unit, 1));
+    return true;
 }
 
 LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -268,7 +301,8 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     const bool shift = (key_modifiers() & host::kModShift) != 0;
     switch (message) {
         case WM_CREATE: {
-            auto* created = new Edit{font_from(lparam), {}, false};
+            auto* created = new Edit{font_from(lparam), {}, false, 0};
+            created->model.set_measure([font = &created->font](std::u16string_view run) { return font->measure(run); });
             const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
             if (cs && cs->lpszName) created->model.set_text(cs->lpszName);
             set_window_data(window, created);
@@ -289,6 +323,7 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
             return 0;
         case WM_SETTEXT:
             if (!e) return FALSE;
+            e->pending_high = 0;
             e->model.set_text(lparam ? std::u16string_view(reinterpret_cast<LPCWSTR>(lparam)) : std::u16string_view());
             edited(window, *e);
             return TRUE;
@@ -299,6 +334,7 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
             return e ? static_cast<LRESULT>(e->model.text().size()) : 0;
         case EM_SETSEL:
             if (!e) return 0;
+            e->pending_high = 0;
             e->model.set_selection(static_cast<long>(static_cast<INT_PTR>(wparam)), static_cast<long>(lparam));
             edited(window, *e);
             return 0;
@@ -312,14 +348,11 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         }
         case WM_CHAR:
             if (!e) return 0;
-            {
-                const char16_t unit = static_cast<char16_t>(wparam);
-                e->model.insert(std::u16string_view(&unit, 1));
-            }
-            edited(window, *e);
+            if (typed(*e, static_cast<char16_t>(wparam))) edited(window, *e);
             return 0;
         case WM_KEYDOWN:
             if (!e) return 0;
+            e->pending_high = 0;
             switch (wparam) {
                 case VK_BACK: e->model.backspace(); break;
                 case VK_DELETE: e->model.delete_forward(); break;
@@ -334,16 +367,15 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         case WM_LBUTTONDOWN:
             if (!e) return 0;
             SetFocus(window);
-            e->model.place_caret(static_cast<SHORT>(LOWORD(lparam)) - edit_text_area(window).left, shift,
-                                 measure_with(e->font));
+            e->pending_high = 0;
+            e->model.place_caret(static_cast<SHORT>(LOWORD(lparam)) - edit_text_area(window).left, shift);
             e->dragging = true;
             set_capture(window);
             edited(window, *e);
             return 0;
         case WM_MOUSEMOVE:
             if (!e || !e->dragging) return 0;
-            e->model.place_caret(static_cast<SHORT>(LOWORD(lparam)) - edit_text_area(window).left, true,
-                                 measure_with(e->font));
+            e->model.place_caret(static_cast<SHORT>(LOWORD(lparam)) - edit_text_area(window).left, true);
             edited(window, *e);
             return 0;
         case WM_LBUTTONUP:

@@ -1,7 +1,8 @@
 // The dialog manager: builds a modal dialog window and its controls, draws its
 // frame and caption, gives it the keyboard interface of the device's dialogs
-// (Tab over WS_TABSTOP, Enter through the default button, Escape as IDCANCEL),
-// and implements DialogBoxIndirectParamW, EndDialog, GetDlgItem and
+// (Tab over WS_TABSTOP, Left and Right between push buttons, a button's letter
+// outside an edit field, Enter through the focused or default button, Escape as
+// IDCANCEL), and implements DialogBoxIndirectParamW, EndDialog, GetDlgItem and
 // SendDlgItemMessageW. Message boxes (ui_message_box.cpp) are dialogs too.
 #include "platform/core/ui_dialog.h"
 
@@ -9,6 +10,7 @@
 
 #include "platform/core/ui_internal.h"
 #include "platform/core/ui_layout.h"
+#include "platform/core/ui_menu_template.h"
 #include "platform/core/window_manager.h"
 
 namespace tanrok::platform::ui {
@@ -118,6 +120,32 @@ HWND next_tab_stop(HWND dialog, HWND from, bool backwards) {
     return stops[(at + (backwards ? count - 1 : 1)) % count];
 }
 
+// The push button before or after `from` among the dialog's visible, enabled
+// push buttons in creation order, wrapping.
+HWND neighbour_button(HWND dialog, HWND from, bool backwards) {
+    HWND buttons[64];
+    int count = 0;
+    int at = -1;
+    for (HWND c = first_child(dialog); c != nullptr && count < 64; c = next_sibling(c)) {
+        if (!is_push_button(c) || !(window_style(c) & WS_VISIBLE) || !IsWindowEnabled(c)) continue;
+        if (c == from) at = count;
+        buttons[count++] = c;
+    }
+    if (count == 0 || at < 0) return nullptr;
+    return buttons[(at + (backwards ? count - 1 : 1)) % count];
+}
+
+// The push button whose label marks the letter (either case) as its mnemonic.
+HWND button_of_letter(HWND dialog, char16_t letter) {
+    letter = fold_case(letter);
+    if (letter == 0) return nullptr;
+    for (HWND c = first_child(dialog); c != nullptr; c = next_sibling(c))
+        if (is_push_button(c) && (window_style(c) & WS_VISIBLE) && IsWindowEnabled(c) &&
+            mnemonic_of(window_text(c)) == letter)
+            return c;
+    return nullptr;
+}
+
 void focus_control(HWND control) {
     if (control == nullptr) return;
     SetFocus(control);
@@ -168,11 +196,29 @@ bool dialog_filter(void* context, MSG& m) {
             case VK_ESCAPE:
                 cancel(dialog);
                 return true;
+            case VK_LEFT:
+            case VK_RIGHT: {
+                // Between push buttons only: in an edit field the arrows move its caret.
+                HWND focus = GetFocus();
+                if (focus == nullptr || GetParent(focus) != dialog || !is_push_button(focus)) return false;
+                if (HWND next = neighbour_button(dialog, focus, m.wParam == VK_LEFT)) focus_control(next);
+                return true;
+            }
             default:
                 return false;
         }
     }
     if (m.message == WM_CHAR && (m.wParam == u'\t' || m.wParam == u'\r' || m.wParam == 0x1B)) return true;
+    if (m.message == WM_CHAR) {
+        // A button's letter presses it, unless an edit field has the focus and
+        // the letter is typed into it.
+        HWND focus = GetFocus();
+        if (focus != nullptr && is_class(focus, kEditClass)) return false;
+        if (HWND button = button_of_letter(dialog, static_cast<char16_t>(m.wParam))) {
+            SendMessageW(button, BM_CLICK, 0, 0);
+            return true;
+        }
+    }
     return false;
 }
 

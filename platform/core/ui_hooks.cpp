@@ -1,5 +1,6 @@
 // Where the platform UI meets the window manager: the hooks it installs (the
-// script's answer step and the Alt/F10 menu key) and the registration of its
+// script's answer step, the Alt/F10 menu key and the presses that leave a
+// selected menu title) and the registration of its
 // window classes, both done again whenever the window manager has been reset.
 #include <windows.h>
 
@@ -12,6 +13,7 @@ namespace {
 bool answer_hook(std::string_view button) { return answer_topmost(button); }
 bool menu_key_hook(HWND window) { return command_bar_menu_key(window); }
 void close_menus_hook() { close_open_menus(); }
+void pressed_hook(HWND window) { command_bar_pressed(window); }
 
 }  // namespace
 
@@ -20,6 +22,7 @@ void ensure_installed() {
     hooks.answer = answer_hook;
     hooks.menu_key = menu_key_hook;
     hooks.close_menus = close_menus_hook;
+    hooks.pressed = pressed_hook;
     set_ui_hooks(hooks);
     // A class registered before the window manager was last reset is gone; a
     // second registration in the same run fails harmlessly.

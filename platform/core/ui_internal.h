@@ -46,9 +46,11 @@ HWND dialog_of(HWND control);
 bool is_default_button(HWND button);
 void dialog_focus_moved(HWND dialog);
 
-// The menu bar, for the window manager's hooks; and the closing of any open
-// pop-up menu before a box or dialog takes the input.
+// The menu bar, for the window manager's hooks (F10 or a lone Alt reached a
+// window; a press is about to reach one); and the leaving of any active bar
+// before a box or dialog takes the input.
 bool command_bar_menu_key(HWND window);
+void command_bar_pressed(HWND window);
 void close_open_menus();
 // The dialog manager, for the answer hook: the topmost open box or dialog.
 bool answer_topmost(std::string_view button);
@@ -57,6 +59,8 @@ HWND topmost_dialog();
 // are: a title in the bar's client area, an item in the pop-up's, the
 // highlighted item (-1 for none). Empty rectangles for what does not exist.
 HWND open_popup_of(HWND bar);
+// The title shown selected, its pop-up open or not; -1 for none.
+int menu_selected_title(HWND bar);
 Rect menu_title_rect(HWND bar, int index);
 Rect menu_item_rect(HWND popup, int index);
 int menu_highlighted(HWND popup);

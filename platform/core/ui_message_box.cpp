@@ -1,7 +1,7 @@
 // MessageBoxW: a small dialog built from the text and the buttons of its type,
 // centred on its owner and run modally by the dialog manager. The text keeps its
 // lines as given ('\n' breaks a line, leading blanks stay); the first button is
-// the default one.
+// the default one and has the focus. Yes and No answer to their letters.
 #include <windows.h>
 
 #include <algorithm>
@@ -56,8 +56,8 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     int count = 0;
     switch (type & kTypeMask) {
         case MB_YESNO:
-            buttons[count++] = {IDYES, u"Yes"};
-            buttons[count++] = {IDNO, u"No"};
+            buttons[count++] = {IDYES, u"&Yes"};
+            buttons[count++] = {IDNO, u"&No"};
             break;
         case MB_OKCANCEL:
             buttons[count++] = {IDOK, u"OK"};

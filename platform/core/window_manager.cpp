@@ -928,7 +928,10 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(at(index).text.size());
     case WM_SYSKEYDOWN:
-        if (wparam == VK_MENU || wparam == VK_F10) ui_menu_key(top_level_of(window));
+        if (wparam == VK_F10) ui_menu_key(top_level_of(window));
+        return 0;
+    case WM_SYSKEYUP:
+        if (wparam == VK_MENU && take_lone_alt_release()) ui_menu_key(top_level_of(window));
         return 0;
     default:
         return 0;

@@ -88,8 +88,13 @@ uint32_t key_modifiers();
 // topmost enabled visible top-level window) as WM_KEYDOWN/WM_KEYUP, or as
 // WM_SYSKEYDOWN/WM_SYSKEYUP for Alt, F10 and keys held with Alt. WM_CHAR comes
 // only from the host's Text events, one per UTF-16 unit: TranslateMessage makes
-// no characters. DefWindowProcW turns WM_SYSKEYDOWN of Alt or F10 into
-// ui_menu_key(top-level window).
+// no characters. DefWindowProcW turns WM_SYSKEYDOWN of F10, and the WM_SYSKEYUP
+// of an Alt released with no other key or button pressed while it was held,
+// into ui_menu_key(top-level window).
+
+// True once, for the WM_SYSKEYUP being handled now, when it releases an Alt
+// that was pressed alone; DefWindowProcW asks.
+bool take_lone_alt_release();
 
 // ---- Modal loops ------------------------------------------------------------------
 

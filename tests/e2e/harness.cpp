@@ -204,6 +204,28 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
             platform::inject_event(up);
             return StepOutcome::Done;
         }
+        if (step.verb == "menu") {
+            // The title the bar shows selected, whether its pop-up is open, and
+            // the pop-up's lit item.
+            HWND popup = platform::ui::open_popup_of(g_commandBar);
+            log.line("menu title=" + std::to_string(platform::ui::menu_selected_title(g_commandBar)) +
+                     " open=" + (popup ? "1" : "0") +
+                     " item=" + std::to_string(popup ? platform::ui::menu_highlighted(popup) : -1));
+            return StepOutcome::Done;
+        }
+        if (step.verb == "topmost") {
+            // The topmost box or dialog by its caption, and the id of the control
+            // with the focus in it.
+            HWND box = platform::ui::topmost_dialog();
+            if (box == nullptr) {
+                log.line("topmost none");
+                return StepOutcome::Done;
+            }
+            HWND focus = GetFocus();
+            const int id = focus != nullptr && GetParent(focus) == box ? platform::window_id(focus) : 0;
+            log.line("topmost " + platform::ui::to_utf8(platform::window_text(box)) + " focus=" + std::to_string(id));
+            return StepOutcome::Done;
+        }
         if (step.verb == "marks") {
             HMENU menu = CommandBar_GetMenu(g_commandBar, 0);
             std::string line = "marks";

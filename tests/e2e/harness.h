@@ -2,7 +2,9 @@
 // with the program's own steps and a few of the tests' own: `solve` finds removals
 // that clear the live board (or, `solve dead-end`, that leave it stuck), `pair`
 // presses the next of them with real presses, `snapshot NAME` keeps the score
-// file's bytes, `marks` logs the menu's check marks, `frame NAME` keeps the screen.
+// file's bytes, `marks` logs the menu's check marks, `menu` what the bar shows
+// selected and open, `topmost` the topmost box and its focused control, `frame
+// NAME` keeps the screen.
 #pragma once
 
 #include <gtest/gtest.h>

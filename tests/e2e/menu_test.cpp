@@ -62,17 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionCase{"gravity_by_presses", "menu-title 1\nmenu-item 0\n", "gravity=1 easy=0 normal=1 on=1 off=0", "144",
                    "1", true, 2},
-        OptionCase{"gravity_twice_by_keys", "key Alt\nkey Right\nkey g\nkey F10\nkey Right\nkey g\n",
+        OptionCase{"gravity_twice_by_keys", "key Alt\nkey o\nkey g\nkey F10\nkey Right\nkey Down\nkey g\n",
                    "gravity=0 easy=0 normal=1 on=1 off=0", "144", "0", true, 3},
         OptionCase{"easy_by_presses", "menu-title 1\nmenu-item 2\n", "gravity=0 easy=1 normal=0 on=1 off=0", "72", "0",
                    true, 2},
-        OptionCase{"easy_by_keys", "key Alt\nkey Right\nkey e\n", "gravity=0 easy=1 normal=0 on=1 off=0", "72", "0",
+        OptionCase{"easy_by_keys", "key Alt\nkey o\nkey e\n", "gravity=0 easy=1 normal=0 on=1 off=0", "72", "0",
                    true, 2},
         OptionCase{"normal_again_changes_nothing", "menu-title 1\nmenu-item 3\n",
                    "gravity=0 easy=0 normal=1 on=1 off=0", "144", "0", false, 1},
         OptionCase{"music_off_by_presses", "menu-title 1\nmenu-item 6\n", "gravity=0 easy=0 normal=1 on=0 off=1", "144",
                    "0", true, 1},
-        OptionCase{"music_on_again_changes_nothing", "key Alt\nkey Right\nkey o\n",
+        OptionCase{"music_on_again_changes_nothing", "key Alt\nkey o\nkey o\n",
                    "gravity=0 easy=0 normal=1 on=1 off=0", "144", "0", false, 1}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.label; });
 
@@ -101,14 +101,14 @@ TEST_F(Menu, FileCommandsByPressesAndKeys) {
         "wait 2000\n"
         "menu-title 0\nmenu-item 0\nanswer no\nstate\n"          // New, No
         "solve\npair\nstate\n"                                    // one removal
-        "key Alt\nkey u\nstate\n"                                 // Undo by keys
+        "key Alt\nkey f\nkey u\nstate\n"                         // Undo by keys
         "menu-title 0\nmenu-item 3\nstate\n"                      // Hint by presses
-        "key Alt\nkey s\nanswer ok\n"                             // High Score by keys
+        "key Alt\nkey f\nkey s\nanswer ok\n"                     // High Score by keys
         "menu-title 2\nmenu-item 0\nanswer ok\n"                  // About by presses
-        "key Alt\nkey n\nanswer yes\nstate\n"                     // New, Yes
+        "key Alt\nkey f\nkey n\nanswer yes\nstate\n"             // New, Yes
         "menu-title 0\nmenu-item 7\nanswer no\nwait 1000\nstate\n"  // Quit, No: the clock goes on
-        "key Alt\nkey Right\nkey e\n"                             // Easy, then Quit, Yes
-        "key Alt\nkey q\nanswer yes\n");
+        "key F10\nkey Right\nkey Down\nkey Down\nkey Enter\n"  // Easy, then Quit, Yes
+        "key Alt\nkey f\nkey q\nanswer yes\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("box [File]-[New] | New Game ?"), 2);
     EXPECT_EQ(r.count("box [File]-[Quit] | Really Quit ?"), 2);

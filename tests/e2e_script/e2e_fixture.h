@@ -683,10 +683,10 @@ inline const MenuGeometry& menu_geometry() {
     }
     DataDir data;
     Script script;
-    script.key("F10").shot(data.path() / "menu0.png");
+    script.key("F10").key("Down").shot(data.path() / "menu0.png");
     script.key("Right").shot(data.path() / "menu1.png");
     script.key("Right").shot(data.path() / "menu2.png");
-    script.key("Escape").close();
+    script.key("Escape").key("Escape").close();
     const ScriptRun run = run_script(data, "zero", script);
     EXPECT_EQ(run.status, 0) << run.dump();
     MenuGeometry g;
@@ -744,6 +744,7 @@ inline void choose(Script& script, Access access, int popup, int index) {
             for (int i = 0; i < popup; ++i) {
                 script.key("Right");
             }
+            script.key("Down");  // the pop-up opens with its first item lit
             for (int i = 0; i < index; ++i) {
                 if (items[static_cast<std::size_t>(i)].mnemonic != 0) {
                     script.key("Down");  // separators are stepped over
@@ -753,9 +754,7 @@ inline void choose(Script& script, Access access, int popup, int index) {
             break;
         case Access::Mnemonic:
             script.key("Alt");
-            for (int i = 0; i < popup; ++i) {
-                script.key("Right");
-            }
+            script.key(std::string(1, "foh"[popup]));  // the title's letter opens its pop-up
             script.key(std::string(1, items[static_cast<std::size_t>(index)].mnemonic));
             break;
     }

@@ -158,10 +158,11 @@ void expect_marks(const fs::path& shotFile, const Marks& want, const std::string
     EXPECT_EQ(g.checked(*shot, 1, 6), want.off) << when << ": BGM OFF";
 }
 
-// Opens the Option pop-up by a press on its title, takes a shot, closes it.
+// Opens the Option pop-up by a press on its title, takes a shot, closes it (the
+// first Escape leaves its title selected, the second the bar).
 void shoot_option_menu(Script& script, const fs::path& file) {
     const MenuGeometry& g = menu_geometry();
-    script.click(g.titles[1].x, g.titles[1].y).shot(file).key("Escape");
+    script.click(g.titles[1].x, g.titles[1].y).shot(file).key("Escape").key("Escape");
 }
 
 struct StartMarks {

@@ -1,7 +1,9 @@
-// The command bar and its menus on the headless host: pop-ups opened by a press
-// and by F10 or Alt, items chosen by a press, by the arrows and Enter and by their
-// mnemonics, each as one WM_COMMAND to the owner; Escape and presses elsewhere;
-// check marks; the close box; and presses on the bar kept from the owner.
+// The command bar and its menus on the headless host: pop-ups opened by a press;
+// titles selected by F10 or a lone Alt and moved over, opened and left by keys;
+// items chosen by a press, by the arrows and Enter and by their mnemonics, each
+// as one WM_COMMAND to the owner; Alt chords that never reach the menu; Escape
+// and presses elsewhere; check marks; the close box; and presses on the bar kept
+// from the owner.
 #include "platform/core/ui_draw.h"
 #include "platform/core/ui_internal.h"
 #include "res/resource.h"
@@ -187,44 +189,205 @@ TEST_F(MenuTest, MovingOverItemsHighlightsThem) {
     EXPECT_EQ(seen[0], std::make_pair(kOption, 3));
 }
 
-TEST_F(MenuTest, KeysOpenMoveAndChoose) {
+// What the menu shows after some keys: the selected title, the open pop-up and
+// its lit item (-1 for none).
+struct Shown {
+    int title, popup, item;
+    bool operator==(const Shown&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Shown& s) {
+    return out << "{title " << s.title << ", pop-up " << s.popup << ", item " << s.item << "}";
+}
+constexpr Shown kNothing{-1, -1, -1};
+
+// A key of a table: pressed and released, or only one half of it (a chord).
+struct Key {
+    int vk;
+    enum Half { Both, Down, Up } half = Both;
+    uint32_t modifiers = 0;
+};
+constexpr Key kAltDown{VK_MENU, Key::Down, host::kModAlt};
+constexpr Key kAltUp{VK_MENU, Key::Up};
+
+TEST_F(MenuTest, KeysSelectOpenMoveAndChoose) {
     struct Case {
         const char* name;
-        std::vector<int> keys;
+        std::vector<Key> keys;
         std::vector<WORD> ids;
-        std::pair<int, int> last;  // open pop-up and lit item after the keys
+        Shown after;
     } cases[] = {
-        {"F10 opens the first pop-up", {VK_F10}, {}, {kFile, 0}},
-        {"Alt opens it too", {VK_MENU}, {}, {kFile, 0}},
-        {"F10 again closes it", {VK_F10, VK_F10}, {}, {-1, -1}},
-        {"Down skips separators", {VK_F10, VK_DOWN, VK_DOWN}, {}, {kFile, 3}},
-        {"Up from the top wraps", {VK_F10, VK_UP}, {}, {kFile, 7}},
-        {"Down from the bottom wraps", {VK_F10, VK_UP, VK_DOWN}, {}, {kFile, 0}},
-        {"Enter chooses the lit item", {VK_F10, VK_DOWN, VK_DOWN, VK_RETURN}, {IDM_FILE_HINT}, {-1, -1}},
-        {"Right opens the next pop-up", {VK_F10, VK_RIGHT}, {}, {kOption, 0}},
-        {"Right past the last wraps", {VK_F10, VK_RIGHT, VK_RIGHT, VK_RIGHT}, {}, {kFile, 0}},
-        {"Left from the first wraps", {VK_F10, VK_LEFT}, {}, {kHelp, 0}},
-        {"Left and Enter", {VK_F10, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN}, {IDM_OPTION_NORMAL}, {-1, -1}},
-        {"Escape closes", {VK_F10, VK_DOWN, VK_ESCAPE}, {}, {-1, -1}},
-        {"a mnemonic chooses at once", {VK_F10, 'S'}, {IDM_FILE_HIGHSCORE}, {-1, -1}},
-        {"a mnemonic after a move", {VK_F10, VK_RIGHT, 'F'}, {IDM_OPTION_BGM_OFF}, {-1, -1}},
-        {"a letter that is no mnemonic", {VK_F10, 'Z'}, {}, {kFile, 0}},
-        {"a letter of an item of another pop-up", {VK_F10, 'G'}, {}, {kFile, 0}},
-        {"a title's letter opens its pop-up", {VK_MENU, 'O'}, {}, {kOption, 0}},
-        {"a letter both an item and a title claim is the item's", {VK_MENU, 'H', 'O', 'A'}, {IDM_FILE_HINT}, {-1, -1}},
-        {"a title's letter, then its item", {VK_MENU, 'O', 'G'}, {IDM_OPTION_GRAVITY}, {-1, -1}},
+        // Into the bar and out of it.
+        {"F10 selects the first title, shut", {{VK_F10}}, {}, {kFile, -1, -1}},
+        {"a lone Alt selects it on its release", {{VK_MENU}}, {}, {kFile, -1, -1}},
+        {"Alt held down selects nothing yet", {kAltDown}, {}, kNothing},
+        {"F10 again leaves", {{VK_F10}, {VK_F10}}, {}, kNothing},
+        {"Alt again leaves", {{VK_MENU}, {VK_MENU}}, {}, kNothing},
+        {"Escape leaves", {{VK_F10}, {VK_ESCAPE}}, {}, kNothing},
+        {"Alt+Enter is no menu key", {kAltDown, {VK_RETURN, Key::Both, host::kModAlt}, kAltUp}, {}, kNothing},
+        {"Alt+H is no menu key either", {kAltDown, {'H', Key::Both, host::kModAlt}, kAltUp}, {}, kNothing},
+        {"Alt+Enter then a lone Alt", {kAltDown, {VK_RETURN, Key::Both, host::kModAlt}, kAltUp, {VK_MENU}}, {},
+         {kFile, -1, -1}},
+        // A title selected.
+        {"Right selects the next title", {{VK_F10}, {VK_RIGHT}}, {}, {kOption, -1, -1}},
+        {"Right past the last wraps", {{VK_F10}, {VK_RIGHT}, {VK_RIGHT}, {VK_RIGHT}}, {}, {kFile, -1, -1}},
+        {"Left from the first wraps", {{VK_F10}, {VK_LEFT}}, {}, {kHelp, -1, -1}},
+        {"Down opens the selected title", {{VK_F10}, {VK_RIGHT}, {VK_DOWN}}, {}, {kOption, kOption, 0}},
+        {"Up opens it too", {{VK_F10}, {VK_UP}}, {}, {kFile, kFile, 0}},
+        {"Enter opens it too", {{VK_F10}, {VK_LEFT}, {VK_RETURN}}, {}, {kHelp, kHelp, 0}},
+        {"a title's letter opens its pop-up", {{VK_MENU}, {'H'}}, {}, {kHelp, kHelp, 0}},
+        {"a title's letter after F10", {{VK_F10}, {'O'}}, {}, {kOption, kOption, 0}},
+        {"a title's letter in upper case", {{VK_MENU}, {'O', Key::Both, host::kModShift}}, {}, {kOption, kOption, 0}},
+        {"an item's letter is no title's", {{VK_MENU}, {'N'}}, {}, {kFile, -1, -1}},
+        {"a letter of nothing", {{VK_MENU}, {'Z'}}, {}, {kFile, -1, -1}},
+        // A pop-up open.
+        {"Down skips separators", {{VK_F10}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}}, {}, {kFile, kFile, 3}},
+        {"Up from the top wraps", {{VK_F10}, {VK_DOWN}, {VK_UP}}, {}, {kFile, kFile, 7}},
+        {"Down from the bottom wraps", {{VK_F10}, {VK_DOWN}, {VK_UP}, {VK_DOWN}}, {}, {kFile, kFile, 0}},
+        {"Enter chooses the lit item", {{VK_F10}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_RETURN}}, {IDM_FILE_HINT},
+         kNothing},
+        {"Right opens the next pop-up", {{VK_F10}, {VK_DOWN}, {VK_RIGHT}}, {}, {kOption, kOption, 0}},
+        {"Left from the first wraps", {{VK_F10}, {VK_DOWN}, {VK_LEFT}}, {}, {kHelp, kHelp, 0}},
+        {"Left and Enter", {{VK_F10}, {VK_RIGHT}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_RETURN}}, {IDM_OPTION_NORMAL},
+         kNothing},
+        {"Escape shuts the pop-up, its title stays", {{VK_F10}, {VK_RIGHT}, {VK_DOWN}, {VK_ESCAPE}}, {},
+         {kOption, -1, -1}},
+        {"Escape twice goes back to the game", {{VK_F10}, {VK_DOWN}, {VK_ESCAPE}, {VK_ESCAPE}}, {}, kNothing},
+        {"Escape, Right, Down", {{VK_F10}, {VK_DOWN}, {VK_ESCAPE}, {VK_RIGHT}, {VK_DOWN}}, {}, {kOption, kOption, 0}},
+        {"Alt leaves an open pop-up", {{VK_F10}, {VK_DOWN}, {VK_MENU}}, {}, kNothing},
+        {"F10 leaves an open pop-up", {{VK_MENU}, {VK_DOWN}, {VK_F10}}, {}, kNothing},
+        {"a mnemonic chooses at once", {{VK_F10}, {VK_DOWN}, {'S'}}, {IDM_FILE_HIGHSCORE}, kNothing},
+        {"a mnemonic after a move", {{VK_F10}, {VK_RIGHT}, {VK_DOWN}, {'F'}}, {IDM_OPTION_BGM_OFF}, kNothing},
+        {"Alt, H, A: About", {{VK_MENU}, {'H'}, {'A'}}, {IDM_HELP_ABOUT}, kNothing},
+        {"Alt, F, H: Hint", {{VK_MENU}, {'F'}, {'H'}}, {IDM_FILE_HINT}, kNothing},
+        {"a letter that is no item's", {{VK_MENU}, {'F'}, {'Z'}}, {}, {kFile, kFile, 0}},
+        {"a title's letter in an open pop-up", {{VK_MENU}, {'O'}, {'H'}}, {}, {kOption, kOption, 0}},
+        {"a letter of an item of another pop-up", {{VK_F10}, {VK_DOWN}, {'G'}}, {}, {kFile, kFile, 0}},
     };
     for (const Case& c : cases) {
         forget_received();
-        std::vector<std::pair<int, int>> seen;
-        for (int k : c.keys) key(k);
-        look(seen);
+        std::vector<Shown> seen;
+        for (const Key& k : c.keys) {
+            if (k.half == Key::Both) key(k.vk, k.modifiers);
+            else if (k.half == Key::Down) key_down(k.vk, k.modifiers);
+            else key_up(k.vk, k.modifiers);
+        }
+        step([this, &seen] {
+            HWND p = popup();
+            seen.push_back({menu_selected_title(bar_), p ? open_index() : -1, p ? menu_highlighted(p) : -1});
+        });
+        key_up(VK_MENU);  // nothing left held for the next case
         step([this] { close_open_menus(); });
         run();
         EXPECT_EQ(command_ids(), c.ids) << c.name;
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0], c.last) << c.name;
+        EXPECT_EQ(seen[0], c.after) << c.name;
     }
+}
+
+TEST_F(MenuTest, APressWhileAltIsHeldCancelsItsRelease) {
+    std::vector<int> titles;
+    key_down(VK_MENU, host::kModAlt);
+    click(400, 400);
+    key_up(VK_MENU);
+    step([&] { titles.push_back(menu_selected_title(bar_)); });
+    run();
+    EXPECT_EQ(titles, std::vector<int>{-1});
+    EXPECT_EQ(count_of(WM_LBUTTONDOWN), 1);  // the press itself went to the playfield
+}
+
+TEST_F(MenuTest, TheBarHoldsTheKeysWhileATitleIsSelectedAndGivesThemBack) {
+    // A window of the owner's with the focus before the bar is entered.
+    HWND field = CreateWindowExW(0, u"ui test main", u"", WS_CHILD | WS_VISIBLE, 10, 100, 50, 20, main_, nullptr,
+                                 module_instance(), nullptr);
+    SetFocus(field);
+    std::vector<HWND> focus;
+    key(VK_F10);
+    step([&] { focus.push_back(GetFocus()); });
+    key(VK_RIGHT);
+    key(VK_DOWN);
+    step([&] { focus.push_back(GetFocus() == popup() ? nullptr : GetFocus()); });  // null: the pop-up has it
+    key(VK_ESCAPE);
+    step([&] { focus.push_back(GetFocus()); });
+    key(VK_ESCAPE);
+    step([&] { focus.push_back(GetFocus()); });
+    step([this] { forget_received(); });
+    key(VK_LEFT);
+    run();
+    ASSERT_EQ(focus.size(), 4u);
+    EXPECT_EQ(focus[0], bar_);
+    EXPECT_EQ(focus[1], nullptr);
+    EXPECT_EQ(focus[2], bar_);  // the pop-up shut, its title selected
+    EXPECT_EQ(focus[3], field);
+    // The key after the bar was left reached the window that had the focus.
+    const auto downs = received_of(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].wparam, static_cast<WPARAM>(VK_LEFT));
+    EXPECT_TRUE(commands().empty());
+}
+
+TEST_F(MenuTest, PressesWhileATitleIsSelected) {
+    struct Case {
+        const char* name;
+        std::function<POINT(MenuTest&)> where;
+        Shown after;
+        int owner_presses;
+    } cases[] = {
+        {"on the playfield: left, and the press goes on", [](MenuTest&) { return POINT{400, 400}; }, kNothing, 1},
+        {"on another title: its pop-up", [](MenuTest& t) { return t.title_centre(kHelp); }, {kHelp, kHelp, -1}, 0},
+        {"on the selected title: its pop-up", [](MenuTest& t) { return t.title_centre(kFile); }, {kFile, kFile, -1},
+         0},
+        {"on the bar's empty part: left", [](MenuTest&) { return POINT{500, 10}; }, kNothing, 0},
+    };
+    for (const Case& c : cases) {
+        forget_received();
+        std::vector<Shown> seen;
+        key(VK_F10);
+        step([this, &c] {
+            POINT p = c.where(*this);
+            press(static_cast<int>(p.x), static_cast<int>(p.y));
+            release(static_cast<int>(p.x), static_cast<int>(p.y));
+        });
+        step([this, &seen] {
+            HWND p = popup();
+            seen.push_back({menu_selected_title(bar_), p ? open_index() : -1, p ? menu_highlighted(p) : -1});
+        });
+        step([this] { close_open_menus(); });
+        run();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], c.after) << c.name;
+        EXPECT_EQ(count_of(WM_LBUTTONDOWN), c.owner_presses) << c.name;
+        EXPECT_TRUE(commands().empty()) << c.name;
+    }
+}
+
+TEST_F(MenuTest, TheSelectedTitleShows) {
+    // Ink of the highlight over each title's middle, after each key.
+    std::vector<std::vector<bool>> lit;
+    auto look_at_titles = [&] {
+        step([&] {
+            std::vector<bool> row;
+            for (int i = 0; i < 3; ++i) {
+                const Rect t = menu_title_rect(bar_, i);
+                const POINT p = client_to_screen(bar_, POINT{t.left + 2, (t.top + t.bottom) / 2});
+                row.push_back(screen_at(static_cast<int>(p.x), static_cast<int>(p.y)) == colors::kHighlight);
+            }
+            lit.push_back(row);
+        });
+    };
+    look_at_titles();
+    key(VK_MENU);
+    look_at_titles();
+    key(VK_RIGHT);
+    look_at_titles();
+    key(VK_DOWN);
+    look_at_titles();
+    key(VK_ESCAPE);
+    key(VK_ESCAPE);
+    look_at_titles();
+    run();
+    const std::vector<std::vector<bool>> want = {
+        {false, false, false}, {true, false, false}, {false, true, false}, {false, true, false}, {false, false, false}};
+    EXPECT_EQ(lit, want);
 }
 
 TEST_F(MenuTest, MnemonicsInEitherCase) {
@@ -232,7 +395,7 @@ TEST_F(MenuTest, MnemonicsInEitherCase) {
     for (uint32_t modifiers : {0u, host::kModShift}) {
         forget_received();
         key(VK_F10);
-        key(VK_RIGHT);
+        key('O');
         key('E', modifiers);
         run();
         EXPECT_EQ(command_ids(), std::vector<WORD>{IDM_OPTION_EASY}) << modifiers;
@@ -353,6 +516,7 @@ TEST_F(MenuTest, OwnerDestroyedWithAPopupOpen) {
     // Destroying the owner takes the bar and the open pop-up with it, whatever the
     // order; the sanitizer build checks that nothing is touched afterwards.
     key(VK_F10);
+    key(VK_DOWN);
     key(VK_RIGHT);
     step([this] {
         ASSERT_NE(popup(), nullptr);
@@ -368,9 +532,10 @@ TEST_F(MenuTest, MenuKeyHookWithoutABar) {
                                  module_instance(), nullptr);
     EXPECT_FALSE(ui_menu_key(plain));
     EXPECT_TRUE(ui_menu_key(main_));
-    EXPECT_NE(popup(), nullptr);
-    EXPECT_TRUE(ui_menu_key(main_));
+    EXPECT_EQ(menu_selected_title(bar_), kFile);
     EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(ui_menu_key(main_));
+    EXPECT_EQ(menu_selected_title(bar_), -1);
 }
 
 TEST_F(MenuTest, ShotOfAnOpenMenu) {
@@ -380,6 +545,7 @@ TEST_F(MenuTest, ShotOfAnOpenMenu) {
     std::string file;
     key(VK_F10);
     key(VK_RIGHT);
+    key(VK_DOWN);
     key(VK_DOWN);
     key(VK_DOWN);
     step([&] { file = shot("open-menu"); });

@@ -1,6 +1,8 @@
 // MessageBoxW on the headless host: every way to answer an OK box and a Yes/No
-// box, the caption and the lines of text as given, centring on the owner, and
-// the owner still painting and ticking (but not taking presses) while it is open.
+// box (presses, Enter, Space, Escape, Tab, Left and Right, the letters Y and N),
+// the focus showing on the focused button, the caption and the lines of text as
+// given, centring on the owner, and the owner still painting and ticking (but
+// not taking presses) while it is open.
 #include <cstdio>
 
 #include "platform/core/ui_draw.h"
@@ -24,7 +26,10 @@ struct Log : Observer {
 
 class BoxTest : public UiTest {
 public:
-    enum class Do { Enter, Escape, Tab, Space, ClickOk, ClickYes, ClickNo, CaptionClose, AnswerOk, AnswerYes, AnswerNo };
+    enum class Do {
+        Enter, Escape, Tab, Space, Left, Right, Y, N, UpperN, Z, StillOpen,
+        ClickOk, ClickYes, ClickNo, CaptionClose, AnswerOk, AnswerYes, AnswerNo,
+    };
 
 protected:
     void SetUp() override {
@@ -63,6 +68,15 @@ protected:
             case Do::Escape: key(VK_ESCAPE); break;
             case Do::Tab: key(VK_TAB); break;
             case Do::Space: key(VK_SPACE); break;
+            case Do::Left: key(VK_LEFT); break;
+            case Do::Right: key(VK_RIGHT); break;
+            case Do::Y: key('Y'); break;
+            case Do::N: key('N'); break;
+            case Do::UpperN: key('N', host::kModShift); break;
+            case Do::Z: key('Z'); break;
+            case Do::StillOpen:
+                step([] { EXPECT_NE(topmost_dialog(), nullptr) << "the box ended too early"; });
+                break;
             case Do::ClickOk: click_button(IDOK); break;
             case Do::ClickYes: click_button(IDYES); break;
             case Do::ClickNo: click_button(IDNO); break;
@@ -108,6 +122,21 @@ TEST_F(BoxTest, EveryWayToAnswer) {
         {"Yes/No: caption close does nothing", MB_YESNO, {Do::CaptionClose, Do::Escape, Do::Enter}, IDYES},
         {"Yes/No: answer yes", MB_YESNO, {Do::AnswerYes}, IDYES},
         {"Yes/No: answer no", MB_YESNO, {Do::AnswerNo}, IDNO},
+        // The keys of the buttons themselves.
+        {"OK: Y and N do nothing", MB_OK, {Do::Y, Do::N, Do::StillOpen, Do::ClickOk}, IDOK},
+        {"OK: Right then Enter", MB_OK, {Do::Right, Do::Enter}, IDOK},
+        {"OK: Left then Enter", MB_OK, {Do::Left, Do::Enter}, IDOK},
+        {"OK: Right then Space", MB_OK, {Do::Right, Do::Space}, IDOK},
+        {"Yes/No: Y", MB_YESNO, {Do::Y}, IDYES},
+        {"Yes/No: N", MB_YESNO, {Do::N}, IDNO},
+        {"Yes/No: N in upper case", MB_YESNO, {Do::UpperN}, IDNO},
+        {"Yes/No: Y after moving to No", MB_YESNO, {Do::Right, Do::Y}, IDYES},
+        {"Yes/No: a letter of neither", MB_YESNO, {Do::Z, Do::ClickNo}, IDNO},
+        {"Yes/No: Right then Enter", MB_YESNO, {Do::Right, Do::Enter}, IDNO},
+        {"Yes/No: Right twice wraps", MB_YESNO, {Do::Right, Do::Right, Do::Enter}, IDYES},
+        {"Yes/No: Left from Yes wraps", MB_YESNO, {Do::Left, Do::Enter}, IDNO},
+        {"Yes/No: Right then Left", MB_YESNO, {Do::Right, Do::Left, Do::Enter}, IDYES},
+        {"Yes/No: Right then Space", MB_YESNO, {Do::Right, Do::Space}, IDNO},
     };
     for (const Case& c : cases) {
         ran_out_in_modal_ = false;
@@ -119,6 +148,35 @@ TEST_F(BoxTest, EveryWayToAnswer) {
         EXPECT_TRUE(IsWindowEnabled(main_)) << c.name;
     }
     EXPECT_EQ(log_.boxes.size(), std::size(cases));
+}
+
+TEST_F(BoxTest, TheFocusShowsOnTheFocusedButton) {
+    // The focused button carries the dotted focus mark and the default frame,
+    // both drawn in the dark ink: it shows more of it than the other.
+    auto dark_pixels = [](HWND button) {
+        const Surface* s = window_surface(button);
+        int n = 0;
+        for (uint32_t p : s->pixels) n += p == colors::kDark;
+        return n;
+    };
+    std::vector<std::pair<int, int>> seen;  // (Yes, No) after each step
+    auto look = [&] {
+        step([&] {
+            HWND box = topmost_dialog();
+            seen.emplace_back(dark_pixels(GetDlgItem(box, IDYES)), dark_pixels(GetDlgItem(box, IDNO)));
+        });
+    };
+    look();
+    key(VK_RIGHT);
+    look();
+    key(VK_TAB);
+    look();
+    answer("no");
+    EXPECT_EQ(MessageBoxW(main_, u"New Game ?", u"[File]-[New]", MB_YESNO), IDNO);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_GT(seen[0].first, seen[0].second) << "Yes has the focus at first";
+    EXPECT_GT(seen[1].second, seen[1].first) << "Right moved it to No";
+    EXPECT_GT(seen[2].first, seen[2].second) << "Tab moved it back to Yes";
 }
 
 TEST_F(BoxTest, AnswersThatDoNotExist) {

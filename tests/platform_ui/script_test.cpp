@@ -132,23 +132,23 @@ TEST(UiScript, KeysTypeAndAnswerReachTheControls) {
         const char* script;
         const char* log;
     } cases[] = {
-        {"F10, Up to Quit, Enter, answer no, then yes",
-         "key F10\nkey Up\nkey Enter\nanswer no\nkey F10\nkey Up\nkey Enter\nanswer yes\n",
+        {"F10, Down, Up to Quit, Enter, answer no, then yes",
+         "key F10\nkey Down\nkey Up\nkey Enter\nanswer no\nkey F10\nkey Down\nkey Up\nkey Enter\nanswer yes\n",
          "box [File]-[Quit] | Really Quit ?\nbox [File]-[Quit] | Really Quit ?\nexit 0\n"},
-        {"Alt, Right twice, mnemonic a, Enter on the box",
-         "key Alt\nkey Right\nkey Right\nkey a\nkey Enter\n",
+        {"Alt, Right twice, Down, mnemonic a, Enter on the box",
+         "key Alt\nkey Right\nkey Right\nkey Down\nkey a\nkey Enter\n",
          "box About | About\\n  this\nexit 0\n"},
-        {"mnemonic in upper case, Tab to No, Enter",
-         "key F10\nkey Q\nkey Tab\nkey Enter\n",
+        {"mnemonics in upper case, Tab to No, Enter",
+         "key F10\nkey F\nkey Q\nkey Tab\nkey Enter\n",
          "box [File]-[Quit] | Really Quit ?\nexit 0\n"},
         {"the name dialog keeps nine of twelve",
-         "key F10\nkey s\ntype ABCDEFGHIJKL\nkey Enter\nanswer ok\n",
+         "key F10\nkey f\nkey s\ntype ABCDEFGHIJKL\nkey Enter\nanswer ok\n",
          "dialog Dialog\nbox Name | ABCDEFGHI\nexit 0\n"},
         {"typed, selected and replaced",
-         "key F10\nkey s\ntype Taro\nkey Home\nkey Delete\ntype K\nanswer ok\nkey Escape\n",
+         "key F10\nkey f\nkey s\ntype Taro\nkey Home\nkey Delete\ntype K\nanswer ok\nkey Escape\n",
          "dialog Dialog\nbox Name | Karo\nexit 0\n"},
         {"Escape on the Yes/No box does nothing",
-         "key F10\nkey q\nkey Escape\nanswer yes\n",
+         "key F10\nkey f\nkey q\nkey Escape\nanswer yes\n",
          "box [File]-[Quit] | Really Quit ?\nexit 0\n"},
     };
     for (const Case& c : cases) {
@@ -162,9 +162,9 @@ TEST(UiScript, AnswersWithoutABoxFail) {
     ScriptRun r = run("answer ok\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.errors.find("script line 1"), std::string::npos) << r.errors;
-    ScriptRun cancel = run("key F10\nkey q\nanswer cancel\n");
+    ScriptRun cancel = run("key F10\nkey f\nkey q\nanswer cancel\n");
     EXPECT_EQ(cancel.status, 3);
-    EXPECT_NE(cancel.errors.find("script line 3"), std::string::npos) << cancel.errors;
+    EXPECT_NE(cancel.errors.find("script line 4"), std::string::npos) << cancel.errors;
 }
 
 }  // namespace

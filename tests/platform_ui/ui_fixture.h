@@ -56,6 +56,9 @@ protected:
     void release(int x, int y);
     void move(int x, int y);
     void key(int vk, uint32_t modifiers = 0);
+    // One half of a key, for chords: Alt held over another key or a press.
+    void key_down(int vk, uint32_t modifiers = 0);
+    void key_up(int vk, uint32_t modifiers = 0);
     void type(std::u16string_view text);
     void wait(uint64_t ms);
     // Runs the main loop until the steps have run out and nothing is left to do.
@@ -80,6 +83,8 @@ protected:
     static LRESULT CALLBACK main_proc(HWND, UINT, WPARAM, LPARAM);
 
 private:
+    void push_key(host::EventType type, int vk, uint32_t modifiers);
+
     std::deque<std::function<void()>> steps_;
     uint64_t wait_until_ = 0;
     std::vector<Received> received_;

@@ -150,13 +150,17 @@ void UiTest::click(int x, int y) {
     });
 }
 
+void UiTest::push_key(host::EventType type, int vk, uint32_t modifiers) {
+    host::Event e;
+    e.type = type;
+    e.key = vk;
+    e.modifiers = modifiers;
+    host_.push_event(e);
+}
+
 void UiTest::key(int vk, uint32_t modifiers) {
     step([this, vk, modifiers] {
-        host::Event e;
-        e.type = host::EventType::KeyDown;
-        e.key = vk;
-        e.modifiers = modifiers;
-        host_.push_event(e);
+        push_key(host::EventType::KeyDown, vk, modifiers);
         // Letters and digits type their character between the key's press and
         // release, as the hosts' keyboards do.
         const bool letter = vk >= 'A' && vk <= 'Z';
@@ -167,9 +171,16 @@ void UiTest::key(int vk, uint32_t modifiers) {
             t.text_length = 1;
             host_.push_event(t);
         }
-        e.type = host::EventType::KeyUp;
-        host_.push_event(e);
+        push_key(host::EventType::KeyUp, vk, modifiers);
     });
+}
+
+void UiTest::key_down(int vk, uint32_t modifiers) {
+    step([this, vk, modifiers] { push_key(host::EventType::KeyDown, vk, modifiers); });
+}
+
+void UiTest::key_up(int vk, uint32_t modifiers) {
+    step([this, vk, modifiers] { push_key(host::EventType::KeyUp, vk, modifiers); });
 }
 
 void UiTest::type(std::u16string_view text) {

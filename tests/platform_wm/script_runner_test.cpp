@@ -84,7 +84,15 @@ bool answer_hook(std::string_view button) {
     return true;
 }
 
-std::string key_name(const char* what, WPARAM key) { return std::string(what) + " " + std::to_string(key); }
+// A key message with the modifiers held at it, when there are any (" +shift").
+std::string key_name(const char* what, WPARAM key) {
+    std::string name = std::string(what) + " " + std::to_string(key);
+    const uint32_t held = tanrok::platform::key_modifiers();
+    if (held & tanrok::host::kModControl) name += " +ctrl";
+    if (held & tanrok::host::kModShift) name += " +shift";
+    if (held & tanrok::host::kModAlt) name += " +alt";
+    return name;
+}
 
 LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     Program& p = *g_program;
@@ -112,7 +120,7 @@ LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_KEYUP: p.events.push_back(key_name("keyup", wp)); return 0;
     case WM_SYSKEYDOWN: p.events.push_back(key_name("syskeydown", wp)); return 0;
     case WM_SYSKEYUP: p.events.push_back(key_name("syskeyup", wp)); return 0;
-    case WM_CHAR: p.events.push_back(key_name("char", wp)); return 0;
+    case WM_CHAR: p.events.push_back("char " + std::to_string(wp)); return 0;
     case WM_CLOSE:
         p.events.push_back("close");
         break;
@@ -268,10 +276,27 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"named_keys", "key Enter\nkey escape\nkey Left\nkey F10\n",
                   {"keydown 13", "keyup 13", "keydown 27", "keyup 27", "keydown 37", "keyup 37", "syskeydown 121",
                    "syskeyup 121", "close"}},
-        InputCase{"alt", "key Alt\n", {"syskeydown 18", "syskeyup 18", "close"}},
+        InputCase{"alt", "key Alt\n", {"syskeydown 18 +alt", "syskeyup 18", "close"}},
+        // Chords: the modifiers pressed in order, the key, the modifiers released
+        // in reverse; with Ctrl or Alt held nothing is typed.
+        InputCase{"alt_enter", "key Alt+Enter\n",
+                  {"syskeydown 18 +alt", "syskeydown 13 +alt", "syskeyup 13 +alt", "syskeyup 18", "close"}},
+        InputCase{"ctrl_n", "key Ctrl+N\n",
+                  {"keydown 17 +ctrl", "keydown 78 +ctrl", "keyup 78 +ctrl", "keyup 17", "close"}},
+        InputCase{"ctrl_lower_n", "key ctrl+n\n", {"keydown 17 +ctrl", "keydown 78 +ctrl", "keyup 78 +ctrl", "keyup 17", "close"}},
+        InputCase{"shift_tab", "key Shift+Tab\n",
+                  {"keydown 16 +shift", "keydown 9 +shift", "keyup 9 +shift", "keyup 16", "close"}},
+        InputCase{"shift_letter_types", "key Shift+a\nkey Shift+B\n",
+                  {"keydown 16 +shift", "keydown 65 +shift", ch(u'A'), "keyup 65 +shift", "keyup 16",
+                   "keydown 16 +shift", "keydown 66 +shift", ch(u'B'), "keyup 66 +shift", "keyup 16", "close"}},
+        InputCase{"two_modifiers", "key Ctrl+Alt+Delete\n",
+                  {"keydown 17 +ctrl", "syskeydown 18 +ctrl +alt", "syskeydown 46 +ctrl +alt", "syskeyup 46 +ctrl +alt",
+                   "syskeyup 18 +ctrl", "keyup 17", "close"}},
+        InputCase{"plus_itself", "key +\nkey Shift++\n",
+                  {ch(u'+'), "keydown 16 +shift", ch(u'+'), "keyup 16", "close"}},
         InputCase{"space_types_too", "key Space\n", {"keydown 32", ch(u' '), "keyup 32", "close"}},
         InputCase{"letter", "key a\nkey B\nkey 7\nkey #\n",
-                  {"keydown 65", ch(u'a'), "keyup 65", "keydown 66", ch(u'B'), "keyup 66", "keydown 55", ch(u'7'),
+                  {"keydown 65", ch(u'a'), "keyup 65", "keydown 66 +shift", ch(u'B'), "keyup 66", "keydown 55", ch(u'7'),
                    "keyup 55", ch(u'#'), "close"}},
         InputCase{"type", "type a #b\xC3\xA9\xE6\x97\xA5 \n",
                   {ch(u'a'), ch(u' '), ch(u'#'), ch(u'b'), ch(u'\u00e9'), ch(u'\u65e5'), ch(u' '), "close"}},
@@ -384,6 +409,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"click_words", "click a b\n", 1, "click"},
                       FailCase{"wait_negative", "wait -5\n", 1, "wait"},
                       FailCase{"key_unknown", "key Shift\n", 1, "key"},
+                      FailCase{"key_unknown_modifier", "key Meta+A\n", 1, "modifier 'Meta'"},
+                      FailCase{"key_modifier_twice", "key Ctrl+ctrl+A\n", 1, "twice"},
+                      FailCase{"key_chord_without_key", "key Ctrl+\n", 1, "key"},
+                      FailCase{"key_chord_of_nothing", "key Alt+Bogus\n", 1, "unknown key 'Bogus'"},
                       FailCase{"answer_without_box", "answer ok\n", 1, "answer"},
                       FailCase{"answer_bad_button", "command 100\nanswer maybe\n", 2, "answer"},
                       FailCase{"answer_missing_button", "command 100\nanswer yes\n", 2, "yes"},

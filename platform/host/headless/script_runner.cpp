@@ -268,6 +268,16 @@ constexpr NamedKey kNamedKeys[] = {
     {"F10", VK_F10, 0},      {"Alt", VK_MENU, 0},
 };
 
+// The keys a chord holds down around its last key (`key Ctrl+Shift+N`).
+struct ChordModifier {
+    const char* name;
+    int key;
+    uint32_t flag;
+};
+
+constexpr ChordModifier kChordModifiers[] = {
+    {"Ctrl", VK_CONTROL, kModControl}, {"Shift", VK_SHIFT, kModShift}, {"Alt", VK_MENU, kModAlt}};
+
 class Runner {
 public:
     Runner(ScriptReader& script, HeadlessHost& host, ScriptLog& log, const ExtraStepHandler& extra)
@@ -390,32 +400,66 @@ private:
         }
     }
 
+    // A key, or a chord: modifiers joined to the key by '+', pressed in order
+    // before it and released after it in reverse order. A chord with Ctrl or
+    // Alt types no character.
     void key(int line, std::string_view name) {
+        const ChordModifier* held[std::size(kChordModifiers)];
+        std::size_t count = 0;
+        uint32_t mods = 0;
+        for (std::size_t plus; (plus = name.find('+')) != std::string_view::npos && plus > 0 && plus + 1 < name.size();) {
+            const std::string_view part = name.substr(0, plus);
+            const ChordModifier* m = nullptr;
+            for (const ChordModifier& c : kChordModifiers)
+                if (same_name(part, c.name)) m = &c;
+            if (m == nullptr) throw ScriptAbort{line, "key: unknown modifier '" + std::string(part) + "'"};
+            if (mods & m->flag) throw ScriptAbort{line, "key: the modifier '" + std::string(part) + "' twice"};
+            held[count++] = m;
+            mods |= m->flag;
+            name.remove_prefix(plus + 1);
+        }
+        int vk = 0;
+        uint32_t own = 0;  // a modifier of the key's own (Alt itself, Shift for a capital)
+        std::u16string units;
+        bool named = false;
         for (const NamedKey& k : kNamedKeys) {
             if (!same_name(name, k.name)) continue;
-            const uint32_t mods = k.key == VK_MENU ? kModAlt : 0;
-            push(EventType::KeyDown, 0, 0, k.key, mods);
-            if (k.text != 0) push_text(line, std::u16string_view(&k.text, 1));
-            push(EventType::KeyUp, 0, 0, k.key, 0);
-            return;
+            vk = k.key;
+            own = k.key == VK_MENU ? kModAlt : 0;
+            if (k.text != 0) units.assign(1, k.text);
+            named = true;
+            break;
         }
-        std::u16string units;
-        if (!utf8_to_utf16(name, units) || units.empty() || units.size() > 2 ||
-            (units.size() == 2 && !(units[0] >= 0xD800 && units[0] <= 0xDBFF)) || units[0] < 0x20 || units[0] == 0x7F)
-            throw ScriptAbort{line, "key: unknown key '" + std::string(name) + "'"};
-        // A letter or digit is also a key of its own; other characters only type.
-        int vk = 0;
-        uint32_t mods = 0;
-        const char16_t c = units[0];
-        if (c >= u'a' && c <= u'z') vk = c - u'a' + 'A';
-        if (c >= u'A' && c <= u'Z') {
-            vk = c;
-            mods = kModShift;
+        if (!named) {
+            if (!utf8_to_utf16(name, units) || units.empty() || units.size() > 2 ||
+                (units.size() == 2 && !(units[0] >= 0xD800 && units[0] <= 0xDBFF)) || units[0] < 0x20 ||
+                units[0] == 0x7F)
+                throw ScriptAbort{line, "key: unknown key '" + std::string(name) + "'"};
+            // A letter or digit is also a key of its own; other characters only type.
+            // A capital alone is typed with Shift; in a chord a letter names its
+            // key in either case, and Shift is one of the chord's modifiers.
+            const char16_t c = units[0];
+            if (c >= u'a' && c <= u'z') vk = c - u'a' + 'A';
+            if (c >= u'A' && c <= u'Z') {
+                vk = c;
+                own = count == 0 ? kModShift : 0;
+            }
+            if (c >= u'0' && c <= u'9') vk = c;
+            if (vk >= 'A' && vk <= 'Z' && count > 0)
+                units[0] = static_cast<char16_t>((mods & kModShift) ? vk : vk - 'A' + 'a');
         }
-        if (c >= u'0' && c <= u'9') vk = c;
-        if (vk != 0) push(EventType::KeyDown, 0, 0, vk, mods);
-        push_text(line, units);
-        if (vk != 0) push(EventType::KeyUp, 0, 0, vk, 0);
+        uint32_t down = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            down |= held[i]->flag;
+            push(EventType::KeyDown, 0, 0, held[i]->key, down);
+        }
+        if (vk != 0) push(EventType::KeyDown, 0, 0, vk, down | own);
+        if (!units.empty() && !(down & (kModControl | kModAlt))) push_text(line, units);
+        if (vk != 0) push(EventType::KeyUp, 0, 0, vk, down);
+        for (std::size_t i = count; i-- > 0;) {
+            down &= ~held[i]->flag;
+            push(EventType::KeyUp, 0, 0, held[i]->key, down);
+        }
     }
 
     ScriptReader& script_;
