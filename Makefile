@@ -1,13 +1,15 @@
 # The two set-up commands of the README: 'make run' and 'make test'. Both install
-# what is missing (tools/setup.sh), then build with CMake and Ninja.
+# what is missing (tools/setup.sh), then build with CMake and Ninja. 'make windows'
+# cross-compiles tanrok.exe and its zip with mingw-w64; 'make test' plays it under Wine.
 BUILD      ?= build
+WINDOWS_BUILD ?= build-windows
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WERROR     ?= $(if $(CI),ON,OFF)
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup build run test test-unit test-asan bench fuzz fuzz-short soak clean install
+.PHONY: all setup build run windows test test-unit test-asan bench fuzz fuzz-short soak clean install
 
 all: build
 
@@ -23,8 +25,15 @@ build: $(BUILD)/build.ninja
 run: setup build
 	./$(BUILD)/tanrok
 
-test: setup build
-	bash tools/run-tests.sh
+$(WINDOWS_BUILD)/build.ninja:
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTANROK_WERROR=$(WERROR)
+
+windows: setup $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test: setup build windows
+	TANROK_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) bash tools/run-tests.sh
 
 bench: setup build
 	bash tools/run-benchmarks.sh $(BUILD)
@@ -47,4 +56,4 @@ soak: setup build
 	bash tools/soak/run-soak.sh --build $(BUILD) --steps $(STEPS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

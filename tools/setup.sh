@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev zlib1g-dev
-  binutils-mingw-w64-x86-64
+  binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64
+  wine wine64 fonts-wine
   fonts-dejavu-core fonts-ipafont-gothic
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils libx11-dev imagemagick

@@ -13,19 +13,7 @@ trap 'stop_all; rm -rf "$WORK"' EXIT
 random="list:5,17,2,9"
 # The deal and the playfield origin, from the same program on the headless host.
 printf 'state\nboard\nclose\n' | "$SCRIPT" --random "$random" --data-dir "$WORK/probe" - >"$WORK/probe.log"
-read -r ox oy < <(sed -n 's/.* origin=\([-0-9]*\),\([-0-9]*\)$/\1 \2/p' "$WORK/probe.log")
-# Two equal faces side by side always join: find the first such pair.
-read -r c1 r1 c2 r2 < <(grep -E '^[0-9. ]+$' "$WORK/probe.log" | head -8 | awk '
-    { for (c = 1; c <= NF; ++c) cell[c, NR] = $c }
-    END {
-        for (r = 1; r <= 8; ++r) for (c = 1; c <= 18; ++c) {
-            if (c < 18 && cell[c, r] == cell[c + 1, r]) { print c, r, c + 1, r; exit }
-            if (r < 8 && cell[c, r] == cell[c, r + 1]) { print c, r, c, r + 1; exit }
-        }
-    }')
-[[ -n ${r2:-} ]] || { echo "no adjacent pair on this deal" >&2; exit 1; }
-centre_x() { echo $((ox + 80 + 34 * ($1 - 1) + 17)); }
-centre_y() { echo $((oy + 90 + 44 * ($1 - 1) + 22)); }
+probe_deal "$WORK/probe.log"
 
 start_xvfb 1024x768
 start_tanrok --random "$random" --data-dir "$WORK/data"

@@ -92,3 +92,22 @@ PY
 pixel() {  # pixel FILE X Y: "R G B" of a device pixel in a shot
     /usr/bin/python3 -c "from PIL import Image; print(*Image.open('$1').getpixel(($2, $3))[:3])"
 }
+
+# probe_deal LOG: from the log of "state" and "board" on the headless program, the
+# playfield origin (ox, oy) and the first two equal faces side by side, which always
+# join (c1 r1 c2 r2).
+probe_deal() {
+    read -r ox oy < <(sed -n 's/.* origin=\([-0-9]*\),\([-0-9]*\)$/\1 \2/p' "$1")
+    read -r c1 r1 c2 r2 < <(grep -E '^[0-9. ]+$' "$1" | head -8 | awk '
+        { for (c = 1; c <= NF; ++c) cell[c, NR] = $c }
+        END {
+            for (r = 1; r <= 8; ++r) for (c = 1; c <= 18; ++c) {
+                if (c < 18 && cell[c, r] == cell[c + 1, r]) { print c, r, c + 1, r; exit }
+                if (r < 8 && cell[c, r] == cell[c, r + 1]) { print c, r, c, r + 1; exit }
+            }
+        }')
+    [[ -n ${r2:-} ]] || { echo "no adjacent pair on this deal" >&2; return 1; }
+}
+# The screen pixel in the middle of cell (C, R), after probe_deal.
+centre_x() { echo $((ox + 80 + 34 * ($1 - 1) + 17)); }
+centre_y() { echo $((oy + 90 + 44 * ($1 - 1) + 22)); }
