@@ -697,6 +697,19 @@ SELF_TEST_TREE = {
     "game/h.cpp": "#include <SDL.h>\n",
     "platform/core/handles.h": "#pragma once\n",
     "tools/t.cpp": '#include "platform/core/handles.h"\n',
+    # The program, a host and tests against the core's headers; the Windows build with
+    # the system's headers and the program's.
+    "platform/core/platform.h": "#pragma once\n",
+    "platform/core/services/dib.h": "#pragma once\n",
+    "platform/core/windows/window_state.h": "#pragma once\n",
+    "app/n.cpp": '#include "platform/core/platform.h"\n',
+    "platform/host/sdl/s.cpp": '#include "platform/core/platform.h"\n#include "platform/core/services/dib.h"\n'
+                               "#include <SDL.h>\n",
+    "platform/host/headless/q.cpp": "#include <SDL.h>\n",
+    "tests/platform_services/dib_test.cpp": '#include "platform/core/services/dib.h"\n',
+    "tests/platform_windows/w_test.cpp": '#include "platform/core/windows/window_state.h"\n',
+    "tests/e2e/e_test.cpp": '#include "platform/core/services/dib.h"\n#include "platform/core/platform.h"\n',
+    "platform/win32/e.cpp": '#include <shellapi.h>\n#include "app/y.h"\n',
     # The core calling up into the app.
     "platform/core/k.cpp": "int m();\nint k() { return m(); }\n",
     "app/m.cpp": "int m() { return 4; }\n",
@@ -708,6 +721,10 @@ SELF_TEST_TREE = {
     "game/game.h": "#pragma once\nclass Game { public: void Paint(); };\n",
 }
 
+# The files whose calls the self-test compiles (the others are read for their includes).
+SELF_TEST_COMPILED = ["scores/x.cpp", "app/y.cpp", "platform/core/a.cpp", "platform/core/b.cpp", "game/g.cpp",
+                      "view/v.cpp", "platform/core/k.cpp", "app/m.cpp"]
+
 SELF_TEST_FAULTS = {
     "scores/x.cpp: includes app/y.h: scores may not include app",
     "include cycle: platform/core/c, platform/core/d",
@@ -716,6 +733,12 @@ SELF_TEST_FAULTS = {
     "call up: scores/x (scores) -> app/y (app)",
     "game/h.cpp: includes <SDL.h>: <SDL.h> is a host header (SDL)",
     "tools/t.cpp: includes platform/core/handles.h: platform/core/handles.h is internal to the core",
+    "app/n.cpp: includes platform/core/platform.h: app may not include the core's inner headers",
+    "platform/host/sdl/s.cpp: includes platform/core/services/dib.h: a host may not include the core's inner headers",
+    "platform/host/headless/q.cpp: includes <SDL.h>: <SDL.h> is a host header (SDL)",
+    "tests/platform_windows/w_test.cpp: includes platform/core/windows/window_state.h: "
+    "platform/core/windows/window_state.h is internal to the core",
+    "tests/e2e/e_test.cpp: includes platform/core/services/dib.h: a test may not include the core's inner headers",
 }
 
 SELF_TEST_DOCS = {
@@ -736,9 +759,7 @@ def self_test(compiler):
             with open(os.path.join(root, path), "w") as f:
                 f.write(text)
         entries = []
-        for path in sorted(SELF_TEST_TREE):
-            if not path.endswith(".cpp") or path in ("game/h.cpp", "tools/t.cpp"):
-                continue
+        for path in SELF_TEST_COMPILED:
             obj = path.replace("/", "_") + ".o"
             command = [compiler, "-std=c++20", "-I", root, "-I", os.path.join(root, "platform/include"),
                        "-c", os.path.join(root, path), "-o", obj]
