@@ -1,6 +1,8 @@
-# The two set-up commands of the README: 'make run' and 'make test'. Both install
-# what is missing (tools/setup.sh), then build with CMake and Ninja. 'make windows'
-# cross-compiles tanrok.exe and its zip with mingw-w64; 'make test' plays it under Wine.
+# The set-up commands of the README. 'make run' installs what building and playing
+# the game needs (tools/setup.sh run), builds the game alone and starts it; 'make
+# test' installs the rest (tools/setup.sh test), builds everything and runs every
+# test. 'make windows' cross-compiles tanrok.exe and its zip with mingw-w64; 'make
+# test' plays it under Wine.
 BUILD      ?= build
 WINDOWS_BUILD ?= build-windows
 ASAN_BUILD ?= build-asan
@@ -9,33 +11,46 @@ WERROR     ?= $(if $(CI),ON,OFF)
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup build run windows test test-unit test-asan bench fuzz fuzz-short soak clean install
+.PHONY: all setup-run setup-windows setup-test build-game run build windows test bench fuzz soak clean
 
 all: build
 
-setup:
-	bash tools/setup.sh
+setup-run:
+	bash tools/setup.sh run
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTANROK_WERROR=$(WERROR) $(CMAKE_ARGS)
+setup-windows:
+	bash tools/setup.sh windows
 
-build: $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+setup-test:
+	bash tools/setup.sh test
 
-run: setup build
+# The game alone. A build folder that 'make test' configured keeps its settings;
+# only the program and what it links are built.
+build-game: setup-run
+	test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTANROK_TESTS=OFF -DTANROK_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake --build $(BUILD) --target tanrok -j $(JOBS)
+
+run: build-game
 	./$(BUILD)/tanrok
+
+# Everything: the game, the tools, the tests and the benchmarks.
+build: setup-test
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTANROK_TESTS=ON -DTANROK_BENCH=ON \
+	  -DTANROK_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
 
 $(WINDOWS_BUILD)/build.ninja:
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DTANROK_WERROR=$(WERROR)
 
-windows: setup $(WINDOWS_BUILD)/build.ninja
+windows: setup-windows $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-test: setup build windows
+test: build windows
 	TANROK_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) bash tools/run-tests.sh
 
-bench: setup build
+bench: build
 	bash tools/run-benchmarks.sh $(BUILD)
 
 # 'make fuzz SECONDS=600' runs each fuzz target that long; 'make fuzz RUNS=10000000'
@@ -46,13 +61,13 @@ SECONDS   ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_FORK ?=
 FUZZ_TARGETS ?=
-fuzz: setup
+fuzz: setup-test
 	bash tools/run-fuzz.sh $(if $(RUNS),--runs $(RUNS),--seconds $(SECONDS)) \
 	  $(if $(FUZZ_FORK),--fork $(FUZZ_FORK),--jobs $(FUZZ_JOBS)) $(FUZZ_TARGETS)
 
 # 'make soak STEPS=N': the headless program driven by a random script.
 STEPS ?= 1000000
-soak: setup build
+soak: build
 	bash tools/soak/run-soak.sh --build $(BUILD) --steps $(STEPS)
 
 clean:

@@ -62,15 +62,11 @@ if [[ $(cat "$fuzz_build/coverage_ignore.sum" 2>/dev/null) != "$ignore_sum" ]]; 
 fi
 cmake --build "$fuzz_build" -j "$build_jobs" --target fuzz_all
 
+# Every target by default (fuzz/CMakeLists.txt builds one for each *_fuzz.cpp).
 if ((${#targets[@]} == 0)); then
   for src in fuzz/*_fuzz.cpp; do
-    t=$(basename "$src" .cpp)
-    if [[ -x $fuzz_build/fuzz/$t ]]; then targets+=("$t"); fi
+    targets+=("$(basename "$src" .cpp)")
   done
-fi
-if ((${#targets[@]} == 0)); then
-  echo "run-fuzz: no fuzz target is built yet"
-  exit 0
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}

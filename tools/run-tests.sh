@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test, in the order 'make test' runs them: the normal build's tests, then
 # the same tests built with AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer, then a short run of each fuzz target when they are built.
+# LeakSanitizer, then a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
@@ -15,7 +15,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 echo "== sanitizer build ($asan_build)"
 if [[ ! -f $asan_build/build.ninja ]]; then
   cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTANROK_SANITIZE=ON \
-    -DTANROK_BENCH=OFF -DTANROK_WERROR="$werror"
+    -DTANROK_TESTS=ON -DTANROK_BENCH=OFF -DTANROK_WERROR="$werror"
 fi
 cmake --build "$asan_build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}
@@ -24,8 +24,6 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_supp
 echo "== tests ($asan_build)"
 ctest --test-dir "$asan_build" --output-on-failure -j "$jobs"
 
-if [[ -x tools/run-fuzz.sh ]]; then
-  echo "== fuzz targets, short runs"
-  # Without the suppressions exported above: the targets carry their own.
-  LSAN_OPTIONS= bash tools/run-fuzz.sh --seconds "${FUZZ_SECONDS:-5}"
-fi
+echo "== fuzz targets, short runs"
+# Without the suppressions exported above: the targets carry their own.
+LSAN_OPTIONS= bash tools/run-fuzz.sh --seconds "${FUZZ_SECONDS:-5}"

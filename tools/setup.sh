@@ -1,22 +1,54 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tanrok needs on Debian 12, and only
-# what is missing. Run by 'make run' and 'make test'; safe to run again.
+# Installs what Tanrok needs on Debian 12, and only what is missing; safe to run
+# again. One or more lists by name:
+#   run      building and playing the game ('make run')
+#   windows  cross-compiling tanrok.exe ('make windows')
+#   test     the tests, the benchmarks, the fuzz and sanitizer builds and the
+#            Windows build played under Wine ('make test'); holds the other two
 set -euo pipefail
 
-packages=(
+# The compiler and build tools; SDL2 and libX11 (the SDL host calls libX11 itself)
+# for the window; FreeType and fontconfig for the text, with the faces the boxes
+# and the name dialog ask for; windres, which compiles the resource script.
+run=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libfreetype-dev libfontconfig-dev zlib1g-dev
-  binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64
-  wine wine64 fonts-wine
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-ipafont-gothic
+  binutils-mingw-w64-x86-64
+)
+windows=(
+  build-essential cmake ninja-build
+  binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64
+)
+# GoogleTest and Google Benchmark; zlib for the headless host's screenshots;
+# clang for the fuzz targets; an X server, xdotool, xwininfo, ImageMagick and
+# Python with PIL for the tests of the real window; Wine for tanrok.exe.
+test=(
+  "${run[@]}" "${windows[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils libx11-dev imagemagick
+  xvfb xdotool x11-utils imagemagick
   python3 python3-pil
+  wine wine64 fonts-wine
 )
 
+if (($# == 0)); then
+  echo "usage: tools/setup.sh run|windows|test..." >&2
+  exit 2
+fi
+packages=()
+for list in "$@"; do
+  case $list in
+    run) packages+=("${run[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    *) echo "setup: no package list '$list' (run, windows or test)" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi

@@ -5,7 +5,8 @@
 // the server), the letterbox bars are black, at scale 1 the screen is composed
 // straight into the window's memory, nothing is allocated on the way, and the
 // desktop window's close request
-// (WM_DELETE_WINDOW) ends the loop with exit code 0. Also the host's options.
+// (WM_DELETE_WINDOW) ends the loop with exit code 0. The host's options are
+// tested on the built program (tests/host_common).
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -63,46 +64,6 @@ int run_with(std::vector<std::string> args, WinMainFn win_main) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     return run_sdl(static_cast<int>(args.size()), argv.data(), win_main);
-}
-
-int WINAPI never_called(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    ADD_FAILURE() << "WinMain ran although the options were bad";
-    return 99;
-}
-
-struct OptionCase {
-    std::vector<std::string> args;
-    const char* says;
-};
-
-class SdlOptionsTest : public ::testing::TestWithParam<OptionCase> {};
-
-TEST_P(SdlOptionsTest, BadValuesPrintOneLineAndTheUsage) {
-    ::testing::internal::CaptureStderr();
-    const int status = run_with(GetParam().args, &never_called);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 2);
-    const std::string first = err.substr(0, err.find('\n'));
-    EXPECT_EQ(first.rfind("tanrok: ", 0), 0u) << err;
-    EXPECT_NE(first.find(GetParam().says), std::string::npos) << first;
-    EXPECT_NE(err.find("usage: tanrok"), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, SdlOptionsTest,
-    ::testing::Values(OptionCase{{"--screen", "12"}, "--screen"}, OptionCase{{"--screen=800x0"}, "--screen"},
-                      OptionCase{{"--screen", "axb"}, "--screen"}, OptionCase{{"--scale", "0"}, "--scale"},
-                      OptionCase{{"--scale=x"}, "--scale"}, OptionCase{{"--scale"}, "--scale"},
-                      OptionCase{{"--random", "sometimes"}, "--random"}, OptionCase{{"--frobnicate"}, "--frobnicate"},
-                      OptionCase{{"file.txt", "--nope=1"}, "--nope"}, OptionCase{{"--data-dir"}, "--data-dir"}));
-
-TEST(SdlOptions, HelpAndVersionSucceedWithoutADisplay) {
-    for (const char* option : {"--help", "--version"}) {
-        ::testing::internal::CaptureStdout();
-        EXPECT_EQ(run_with({option}, &never_called), 0);
-        const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_FALSE(out.empty());
-    }
 }
 
 // ---- Under Xvfb -----------------------------------------------------------------------

@@ -615,23 +615,5 @@ TEST_F(ScriptTest, ShotWritesTheComposedScreenAsPng) {
     }
 }
 
-TEST(ScriptMain, BadArgumentsExitWithUsage) {
-    const std::vector<std::vector<std::string>> bad = {
-        {}, {"--screen", "12", "s"}, {"--screen=0x600", "s"}, {"--random", "many", "s"},
-        {"--random=list:", "s"}, {"--random=list:1,x", "s"}, {"--frobnicate", "s"}, {"a", "b"}, {"--data-dir"}};
-    for (const auto& args : bad) {
-        std::vector<std::string> storage = {"tanrok-script"};
-        storage.insert(storage.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& s : storage) argv.push_back(s.data());
-        ::testing::internal::CaptureStderr();
-        const int status = script_main(static_cast<int>(argv.size()), argv.data(), &test_win_main);
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, 2) << storage.size();
-        EXPECT_NE(err.find("usage: tanrok-script"), std::string::npos);
-        EXPECT_EQ(err.rfind("tanrok-script: ", 0), 0u) << err;
-    }
-}
-
 }  // namespace
 }  // namespace tanrok::host::headless
