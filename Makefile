@@ -40,15 +40,13 @@ build: setup-test
 	  -DTANROK_WERROR=$(WERROR) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-$(WINDOWS_BUILD)/build.ninja:
+windows: setup-windows
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DTANROK_WERROR=$(WERROR)
-
-windows: setup-windows $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 test: build windows
-	TANROK_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) bash tools/run-tests.sh
+	WERROR=$(WERROR) TANROK_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) bash tools/run-tests.sh
 
 bench: build
 	bash tools/run-benchmarks.sh $(BUILD)

@@ -13,10 +13,10 @@ echo "== tests ($build)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 echo "== sanitizer build ($asan_build)"
-if [[ ! -f $asan_build/build.ninja ]]; then
-  cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTANROK_SANITIZE=ON \
-    -DTANROK_TESTS=ON -DTANROK_BENCH=OFF -DTANROK_WERROR="$werror"
-fi
+# Configured every time, like build/, so that an older folder takes this run's
+# settings (CI's warnings as errors among them).
+cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTANROK_SANITIZE=ON \
+  -DTANROK_TESTS=ON -DTANROK_BENCH=OFF -DTANROK_WERROR="$werror" >/dev/null
 cmake --build "$asan_build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
