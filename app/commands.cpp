@@ -3,9 +3,9 @@
 // commands always arm the record check, Gravity never does.
 #include <commctrl.h>
 
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "game/game.h"
+#include "globals/globals.h"
 #include "res/resource.h"
 #include "scores/high_scores.h"
 

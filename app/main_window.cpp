@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <new>
 
-#include "app/globals.h"
 #include "game/game.h"
+#include "globals/globals.h"
 #include "res/resource.h"
 #include "scores/high_scores.h"
 #include "scores/score_file.h"

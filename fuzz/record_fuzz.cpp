@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "game/game.h"
+#include "globals/globals.h"
 #include "platform/core/internal.h"
 #include "platform/core/window_manager.h"
 #include "platform/host/headless/headless_host.h"

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "globals/globals.h"
 #include "res/resource.h"
 
 // The board: 20 columns x 10 rows of cell codes, stored column after column.
@@ -127,15 +128,3 @@ public:
 
 // The cell index of (column, row) in board and in every snapshot.
 constexpr int32_t CellIndex(int32_t column, int32_t row) { return column * BOARD_ROWS + row; }
-
-// Shared globals. Defined in game/globals.cpp; the app's own globals (the
-// instance, the main window, the command bar, the player's name and the record
-// check flag) are defined in app/.
-extern Game* g_game;
-extern RECT g_playOrigin;
-extern HBITMAP g_panelBitmap;
-extern HBITMAP g_tileBitmap;
-extern HBITMAP g_backBuffer;
-extern int32_t g_difficultySetting;
-extern int32_t g_bgmSetting;
-extern int32_t g_clearCuePlayed;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/globals.h"
 #include "game/game.h"
+#include "globals/globals.h"
 #include "res/resource.h"
 #include "scores/score_file.h"
 

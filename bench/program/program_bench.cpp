@@ -15,11 +15,11 @@
 #include <fstream>
 #include <new>
 
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "bench/counting_new.h"
 #include "bench/program/other_work.h"
 #include "game/game.h"
+#include "globals/globals.h"
 #include "platform/core/internal.h"
 #include "platform/core/window_manager.h"
 #include "platform/host/headless/headless_host.h"

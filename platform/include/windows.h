@@ -419,3 +419,8 @@ DWORD WINAPI CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 // Text and numbers.
 int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...);
 DWORD WINAPI Random(void);
+
+// The program's entry point, which the program defines and the system calls with
+// the module's instance, no previous instance, the command line and how to show
+// the main window.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nShowCmd);

@@ -9,9 +9,9 @@
 #include <iterator>
 #include <new>
 
-#include "app/globals.h"
 #include "app/main_window.h"
-#include "app/program_state.h"
+#include "globals/globals.h"
+#include "globals/program_state.h"
 
 #include <commctrl.h>
 #include "game/game.h"

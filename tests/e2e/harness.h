@@ -21,8 +21,8 @@
 
 #include <fstream>
 
-#include "app/globals.h"
 #include "game/game.h"
+#include "globals/globals.h"
 #include "platform/core/internal.h"
 #include "platform/core/window_manager.h"
 #include "platform/host/headless/script_runner.h"

@@ -4,7 +4,7 @@
 // whole: the old one, or the one the record meant to write.
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "platform/core/window_manager.h"
 #include "platform/host/headless/headless_host.h"
 #include "res/embedded_resources.h"

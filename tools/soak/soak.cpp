@@ -17,10 +17,10 @@
 #include <random>
 #include <string>
 
-#include "app/globals.h"
 #include "app/main_window.h"
-#include "app/program_state.h"
 #include "game/game.h"
+#include "globals/globals.h"
+#include "globals/program_state.h"
 #include "platform/core/internal.h"
 #include "platform/core/window_manager.h"
 #include "platform/host/common/entry.h"

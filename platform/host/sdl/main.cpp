@@ -1,5 +1,6 @@
 // The tanrok program: the device's WinMain on the SDL2 host, in a desktop window.
-#include "app/main_window.h"
+#include <windows.h>
+
 #include "platform/host/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {

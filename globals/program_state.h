@@ -3,8 +3,7 @@
 // each start, so every run begins as a fresh program would.
 #pragma once
 
-#include "app/globals.h"
-#include "game/game.h"
+#include "globals/globals.h"
 
 namespace tanrok {
 
