@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/core/dib.h"
+#include "platform/core/testing.h"
 
 namespace tp = tanrok::platform;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/core/ui_dialog_template.h"
+#include "platform/core/testing.h"
 
 namespace ui = tanrok::platform::ui;
 

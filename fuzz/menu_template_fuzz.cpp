@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/core/ui_menu_template.h"
+#include "platform/core/testing.h"
 
 namespace ui = tanrok::platform::ui;
 

@@ -18,8 +18,7 @@
 
 #include "game/game.h"
 #include "globals/globals.h"
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/platform.h"
 #include "platform/host/headless/headless_host.h"
 #include "res/embedded_resources.h"
 #include "res/resource.h"
@@ -60,7 +59,7 @@ Session g_session;
 
 // The program waits for input: type the name into an open dialog, then answer.
 void on_idle(HeadlessHost& host, uint64_t deadline) {
-    if (platform::modal_depth() == 0) {
+    if (platform::open_boxes() == 0) {
         host.advance_to(std::min<uint64_t>(host.now_ms() + 10, deadline));
         return;
     }
@@ -78,7 +77,7 @@ void on_idle(HeadlessHost& host, uint64_t deadline) {
         }
         if (!rest.empty() || host.has_events()) return;
     }
-    if (!platform::ui_answer(g_session.press_ok ? "ok" : "cancel") && !platform::ui_answer("ok")) {
+    if (!platform::answer_box(g_session.press_ok ? "ok" : "cancel") && !platform::answer_box("ok")) {
         std::abort();  // an open box with no button to press
     }
 }
@@ -181,7 +180,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     g_dir = pattern;
     std::atexit(remove_dir);
-    platform::reset_window_manager();
+    platform::reset_platform();
     // A small screen that still holds the dialog and the table's box: every wait
     // composes the whole screen, and at 800 x 600 that composition, instrumented
     // for coverage, would be most of the time.

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/core/resources.h"
+#include "platform/core/testing.h"
 
 namespace tp = tanrok::platform;
 

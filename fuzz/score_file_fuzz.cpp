@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 #include "res/resource.h"
 #include "scores/high_scores.h"
 #include "scores/score_file.h"

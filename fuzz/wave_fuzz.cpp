@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/core/mixer.h"
-#include "platform/core/wave.h"
+#include "platform/core/testing.h"
 
 namespace tp = tanrok::platform;
 

@@ -13,7 +13,7 @@
 
 #include "game/game.h"
 #include "game/pair_scan.h"
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 #include "tests/game/reference_connect.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/gdi.h"
+#include "platform/core/testing.h"
 
 namespace {
 

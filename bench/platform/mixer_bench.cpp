@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/mixer.h"
-#include "platform/core/wave.h"
+#include "platform/core/testing.h"
 
 namespace {
 

@@ -11,9 +11,7 @@
 
 #include "bench/counting_new.h"
 
-#include "platform/core/internal.h"
-#include "platform/core/ui_internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/testing.h"
 #include "platform/host/headless/headless_host.h"
 #include "res/embedded_resources.h"
 #include "res/resource.h"
@@ -35,7 +33,7 @@ enum class Act { TypeAtEnd, TypeInMiddle, Press };
 // length; presses alternate between two places in the field.
 void run_in_name_dialog(benchmark::State& state, Act act) {
     const auto length = static_cast<std::size_t>(state.range(0));
-    platform::reset_window_manager();
+    platform::reset_platform();
     HeadlessHost host(tanrok::host::Size{800, 600}, false);
     platform::attach_host(&host);
     platform::set_module_resources(tanrok::embedded_resources());
@@ -104,7 +102,7 @@ void run_in_name_dialog(benchmark::State& state, Act act) {
     if (!ended) state.SkipWithError("the dialog ended before the benchmark did");
     state.counters["allocations"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    platform::reset_window_manager();
+    platform::reset_platform();
 }
 
 void BM_NameFieldKeyAtTheEnd(benchmark::State& state) { run_in_name_dialog(state, Act::TypeAtEnd); }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/window_manager.h"
+#include "platform/core/testing.h"
 #include "platform/host/headless/headless_host.h"
 
 namespace {
@@ -26,7 +26,7 @@ LRESULT CALLBACK frame_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 void BM_FrameThroughTheLoop(benchmark::State& state) {
-    platform::reset_window_manager();
+    platform::reset_platform();
     host::headless::HeadlessHost host(host::Size{800, 600}, false);
     platform::attach_host(&host);
     WNDCLASSW wc{};
@@ -44,7 +44,7 @@ void BM_FrameThroughTheLoop(benchmark::State& state) {
         while (GetMessageW(&m, nullptr, 0, 0) == 1) DispatchMessageW(&m);
     }
     benchmark::DoNotOptimize(host.frame().data());
-    platform::reset_window_manager();
+    platform::reset_platform();
 }
 BENCHMARK(BM_FrameThroughTheLoop);
 

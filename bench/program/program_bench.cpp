@@ -20,8 +20,7 @@
 #include "bench/program/other_work.h"
 #include "game/game.h"
 #include "globals/globals.h"
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/platform.h"
 #include "platform/host/headless/headless_host.h"
 #include "res/embedded_resources.h"
 #include "res/resource.h"
@@ -53,7 +52,7 @@ public:
         file.write(reinterpret_cast<const char*>(settings), 8);
         file.close();
 
-        platform::reset_window_manager();
+        platform::reset_platform();
         platform::attach_host(&host_);
         platform::set_module_resources(tanrok::embedded_resources());
         platform::set_data_dir(dir_);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::platform {
 

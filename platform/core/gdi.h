@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::platform {
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/dib.h"
 #include "platform/core/gdi.h"
+#include "platform/core/images.h"
 #include "platform/core/resources.h"
 
 namespace tanrok::platform {

@@ -205,6 +205,9 @@ void route(const host::Event& e) {
     case host::EventType::End:
         begin_ending();
         return;
+    case host::EventType::ScreenLost:
+        damage_all();
+        return;
     }
 }
 
@@ -301,7 +304,7 @@ using namespace wm;
 
 bool inject_event(const host::Event& event) { return loop().input.push(event); }
 
-int modal_depth() { return loop().modal_depth; }
+int open_boxes() { return loop().modal_depth; }
 
 void begin_ending() {
     Loop& l = loop();
@@ -363,7 +366,7 @@ ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter, void*
 
 void set_ui_hooks(const UiHooks& hooks) { loop().hooks = hooks; }
 
-bool ui_answer(std::string_view button) {
+bool answer_box(std::string_view button) {
     const UiHooks& h = loop().hooks;
     return h.answer != nullptr && h.answer(button);
 }

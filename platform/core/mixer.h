@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/core/host.h"
 #include "platform/core/wave.h"
-#include "platform/host/host.h"
 
 namespace tanrok::platform {
 

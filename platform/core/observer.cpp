@@ -1,6 +1,6 @@
 // The one observer of what the program does (sounds, sleeps, boxes, dialogs),
 // installed by the headless script runner to write its log.
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::platform {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 
 namespace {
 
@@ -63,8 +63,11 @@ uint32_t next_generated() {
     return static_cast<uint32_t>(result >> 32);
 }
 
-bool parse_list(std::string_view text, std::vector<uint32_t>& values) {
-    values.clear();
+// The values of "V,V,...", into values when it is given.
+bool parse_list(std::string_view text, std::vector<uint32_t>* values) {
+    if (values != nullptr) {
+        values->clear();
+    }
     std::size_t i = 0;
     while (true) {
         uint64_t value = 0;
@@ -79,7 +82,9 @@ bool parse_list(std::string_view text, std::vector<uint32_t>& values) {
         if (i == start) {
             return false;
         }
-        values.push_back(static_cast<uint32_t>(value));
+        if (values != nullptr) {
+            values->push_back(static_cast<uint32_t>(value));
+        }
         if (i == text.size()) {
             return true;
         }
@@ -94,6 +99,12 @@ bool parse_list(std::string_view text, std::vector<uint32_t>& values) {
 
 namespace tanrok::platform {
 
+bool valid_random_option(std::string_view option) {
+    constexpr std::string_view kList = "list:";
+    return option == "zero" || option == "count" ||
+           (option.substr(0, kList.size()) == kList && parse_list(option.substr(kList.size()), nullptr));
+}
+
 bool set_random_option(std::string_view option) {
     if (option == "zero") {
         g_source = Source::Zero;
@@ -107,7 +118,7 @@ bool set_random_option(std::string_view option) {
     constexpr std::string_view kList = "list:";
     if (option.substr(0, kList.size()) == kList) {
         std::vector<uint32_t> values;
-        if (!parse_list(option.substr(kList.size()), values)) {
+        if (!parse_list(option.substr(kList.size()), &values)) {
             return false;
         }
         g_list = std::move(values);

@@ -42,4 +42,7 @@ const ResourceEntry* resource_entry_of(const void* bytes);
 // The bytes of a resource by type and integer id, empty when there is none.
 std::span<const unsigned char> resource_bytes(int id, LPCWSTR type);
 
+// The resource id of an image pointer handed out by LoadResource, or -1.
+int resource_id_of(const void* bytes);
+
 }  // namespace tanrok::platform

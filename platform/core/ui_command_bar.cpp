@@ -6,6 +6,8 @@
 // or a lone Alt selects the first title without opening it; the bar then holds
 // the focus and takes the arrows, Enter, Escape and the titles' letters, until
 // the bar is left and the focus goes back where it was.
+#include "platform/core/ui_command_bar.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/core/internal.h"
 #include "platform/core/ui_internal.h"
 #include "platform/core/ui_menu_template.h"
 #include "platform/core/window_manager.h"

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/internal.h"
+#include "platform/core/ui_dialog.h"
 #include "platform/core/ui_edit_model.h"
 #include "platform/core/ui_internal.h"
 #include "platform/core/window_manager.h"

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+#include "platform/core/internal.h"
+#include "platform/core/resources.h"
+#include "platform/core/ui_command_bar.h"
 #include "platform/core/ui_internal.h"
 #include "platform/core/ui_layout.h"
 #include "platform/core/ui_menu_template.h"

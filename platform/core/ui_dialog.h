@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/ui_dialog_template.h"
@@ -54,5 +55,20 @@ INT_PTR run_dialog(const DialogSpec& layout, HWND owner, DLGPROC proc, LPARAM pa
 
 // A template in dialog units laid out in pixels with its own font.
 DialogSpec dialog_spec_from_template(const DialogTemplate& t, HWND owner);
+
+// The dialog class, registered by the UI's first operation of a run.
+void register_dialog_class();
+
+// For the controls: the dialog a control belongs to (or nullptr), whether a push
+// button draws as the default one now, and the news that the focus moved inside a
+// dialog.
+HWND dialog_of(HWND control);
+bool is_default_button(HWND button);
+void dialog_focus_moved(HWND dialog);
+
+// For the answer hook: presses a button of the topmost open box or dialog; that
+// box or dialog (nullptr when none is open).
+bool answer_topmost(std::string_view button);
+HWND topmost_dialog();
 
 }  // namespace tanrok::platform::ui

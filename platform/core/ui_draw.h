@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/internal.h"
-#include "platform/host/host.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::platform::ui {
 

@@ -4,6 +4,8 @@
 // window classes, both done again whenever the window manager has been reset.
 #include <windows.h>
 
+#include "platform/core/ui_command_bar.h"
+#include "platform/core/ui_dialog.h"
 #include "platform/core/ui_internal.h"
 #include "platform/core/window_manager.h"
 

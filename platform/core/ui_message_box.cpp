@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/core/internal.h"
 #include "platform/core/ui_dialog.h"
 #include "platform/core/ui_internal.h"
 #include "platform/core/window_manager.h"

@@ -2,6 +2,7 @@
 // manager owns. Kept apart from the rest of GDI so that GDI itself depends on the
 // window manager only through the two functions handed to each context.
 #include "platform/core/gdi.h"
+#include "platform/core/window_manager.h"
 
 using namespace tanrok::platform;
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/images.h"
+#include "platform/core/internal.h"
 #include "platform/core/wm_state.h"
 
 namespace tanrok::platform {
@@ -433,8 +435,6 @@ void present_if_changed() {
     s.damage_count = 0;
     s.host->present(pixels, changed, count);
 }
-
-void redraw_screen() { damage_all(); }
 
 const Surface& screen_image() {
     State& s = state();

@@ -1,16 +1,15 @@
 // The window manager's internal interface: what the platform UI (command bar,
-// menus, message boxes, dialogs, controls) and the hosts build on beyond the
-// documented window operations of <windows.h>. Windows have no non-client area
-// here: a window's client area is the whole window, and the UI draws its own
-// frames and captions into its surfaces.
+// menus, message boxes, dialogs, controls) builds on beyond the documented window
+// operations of <windows.h> and the seam of platform.h; tests reach it through
+// testing.h. Windows have no non-client area here: a window's client area is the
+// whole window, and the UI draws its own frames and captions into its surfaces.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "platform/core/internal.h"
-#include "platform/host/host.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::platform {
 
@@ -30,9 +29,6 @@ inline constexpr int kInputQueueCapacity = 256;
 HWND window_owner(HWND window);
 // The top-level window that contains window (itself when it is top-level).
 HWND top_level_of(HWND window);
-// The program's main window: the first top-level window without an owner that
-// is still alive, or nullptr.
-HWND main_window();
 // Children of a parent in z-order, bottom first; nullptr at the end.
 HWND first_child(HWND parent);
 HWND next_sibling(HWND child);
@@ -51,6 +47,15 @@ bool is_window_visible(HWND window);
 
 // ---- Per-window data ---------------------------------------------------------------
 
+// The pixels that a window's drawing contexts draw into, or nullptr for a handle
+// that is not a live window. The origin is the window's client area.
+Surface* window_surface(HWND window);
+// Drawing has reached a window's surface: the screen image must be composed anew
+// before the host next waits, over the whole window or over area (client
+// coordinates; clipped to the window and its parents).
+void window_surface_changed(HWND window);
+void window_area_changed(HWND window, const RECT& area);
+
 // One pointer of the window's own, for the UI's state (a control's, a dialog's).
 void set_window_data(HWND window, void* data);
 void* window_data(HWND window);
@@ -63,7 +68,6 @@ int window_text_length(HWND window);
 
 // A window's rectangle in screen pixels.
 RECT window_screen_rect(HWND window);
-POINT client_to_screen(HWND window, POINT point);
 POINT screen_to_client(HWND window, POINT point);
 // The topmost visible window under a screen point, children included, whether or
 // not it is enabled; nullptr over the bare screen.
@@ -71,10 +75,9 @@ HWND window_from_point(POINT screen);
 
 // ---- Input --------------------------------------------------------------------------
 
-// Queues an event as if the host had delivered it: it is routed when the loop
-// next fetches input. ui_answer presses a button this way (press and release at
-// its centre). False when the input queue is full.
-bool inject_event(const host::Event& event);
+// inject_event (platform.h) queues an event as if the host had delivered it;
+// answer_box presses a button that way (press and release at its centre).
+
 // All mouse input goes to the capture window (coordinates in its client area,
 // possibly negative) until it is released; a pop-up menu sees presses outside.
 HWND set_capture(HWND window);
@@ -91,6 +94,26 @@ uint32_t key_modifiers();
 // no characters. DefWindowProcW turns WM_SYSKEYDOWN of F10, and the WM_SYSKEYUP
 // of an Alt released with no other key or button pressed while it was held,
 // into ui_menu_key(top-level window).
+
+// The window manager reaches the platform UI through these hooks, which the UI
+// installs (set_ui_hooks) the first time any of its operations runs
+// (InitCommonControls, CommandBar_Create, MessageBoxW, DialogBoxIndirectParamW).
+struct UiHooks {
+    // answer_box (platform.h): presses the named button of the topmost open
+    // message box or dialog; false when there is no such box or button.
+    bool (*answer)(std::string_view button) = nullptr;
+    // F10, or the release of an Alt pressed alone, reached a window: select its
+    // command bar's first title, or leave the bar when it is active already.
+    // False when the window has no command bar.
+    bool (*menu_key)(HWND window) = nullptr;
+    // The program is ending: close every open pop-up menu.
+    void (*close_menus)() = nullptr;
+    // A left-button press is about to reach window.
+    void (*pressed)(HWND window) = nullptr;
+};
+void set_ui_hooks(const UiHooks& hooks);
+// Calls the menu key hook; false when none is installed.
+bool ui_menu_key(HWND window);
 
 // True once, for the WM_SYSKEYUP being handled now, when it releases an Alt
 // that was pressed alone; DefWindowProcW asks.
@@ -123,8 +146,7 @@ using ModalEnder = void (*)(void* context);
 // starts while the program is ending takes no message at all.
 ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter = nullptr, void* context = nullptr,
                         ModalEnder end = nullptr);
-// How many modal loops are open now.
-int modal_depth();
+// open_boxes() (platform.h) counts the modal loops open now.
 
 // ---- Ending ----------------------------------------------------------------------------
 
@@ -133,26 +155,5 @@ int modal_depth();
 // gets WM_CLOSE as soon as no modal loop is open, once. It never goes back.
 void begin_ending();
 bool ending();
-
-// ---- The screen ---------------------------------------------------------------------
-
-// Composes every visible window into the screen image now (children over their
-// parents, pop-ups over their owners, in z-order) and presents it when something
-// changed since the last presentation. The loop does this before it waits.
-void present_if_changed();
-// The last composed screen image (screen_size() pixels, 0x00RRGGBB); empty
-// while the host takes the composition into its own memory (screen_target).
-const Surface& screen_image();
-// The host lost what it showed (a new window surface): the next present covers
-// the whole screen.
-void redraw_screen();
-
-// ---- Life cycle ----------------------------------------------------------------------
-
-// Destroys every window still alive (each procedure gets its WM_DESTROY), then
-// forgets every class, timer, message and the quit flag, as if the program had
-// just started; for tests and the script runner, which run several programs in
-// one process. Detaches the host.
-void reset_window_manager();
 
 }  // namespace tanrok::platform

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 #include "platform/win32/options.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and the playfield centred on screens of 800 x 600 and 1024 x 768.
 #include "tests/e2e/harness.h"
 
-#include "platform/core/gdi.h"
+#include "platform/core/testing.h"
 
 namespace tanrok::testing {
 namespace {

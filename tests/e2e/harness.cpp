@@ -15,8 +15,9 @@
 
 #include <commctrl.h>
 #include "game/game.h"
-#include "platform/core/ui_internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/testing.h"
+#include "platform/host/common/utf.h"
+#include "res/embedded_resources.h"
 #include "tools/tanrok-script/script_steps.h"
 
 namespace tanrok::testing {
@@ -128,6 +129,7 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
     std::FILE* in = fmemopen(const_cast<char*>(script.data()), script.size(), "r");
 
     host::headless::ScriptOptions so;
+    so.resources = embedded_resources();
     so.data_dir = dir_;
     so.random = options.random;
     so.screen = options.screen;
@@ -223,7 +225,7 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
             }
             HWND focus = GetFocus();
             const int id = focus != nullptr && GetParent(focus) == box ? platform::window_id(focus) : 0;
-            log.line("topmost " + platform::ui::to_utf8(platform::window_text(box)) + " focus=" + std::to_string(id));
+            log.line("topmost " + host::utf16_to_utf8(platform::window_text(box)) + " focus=" + std::to_string(id));
             return StepOutcome::Done;
         }
         if (step.verb == "marks") {

@@ -23,8 +23,7 @@
 
 #include "game/game.h"
 #include "globals/globals.h"
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/platform.h"
 #include "platform/host/headless/script_runner.h"
 #include "tools/tanrok-solve/solver.h"
 

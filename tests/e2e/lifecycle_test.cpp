@@ -5,7 +5,7 @@
 #include "tests/e2e/harness.h"
 
 #include "game/game.h"
-#include "platform/core/files.h"
+#include "platform/core/testing.h"
 
 namespace tanrok::testing {
 namespace {

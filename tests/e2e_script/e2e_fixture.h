@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 #include "tools/tanrok-solve/solver.h"
 
 extern char** environ;

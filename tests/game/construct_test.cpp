@@ -22,7 +22,7 @@ TEST(ConstructTest, OriginIsCentredBelowTheCommandBar) {
         {{803, 603}, 1, 1},
     };
     for (const OriginCase& c : cases) {
-        platform::reset_window_manager();
+        platform::reset_platform();
         host::headless::HeadlessHost host(c.screen);
         host.set_idle_handler(answer_boxes);
         platform::attach_host(&host);
@@ -49,7 +49,7 @@ TEST(ConstructTest, OriginIsCentredBelowTheCommandBar) {
             EXPECT_EQ(game.commandBar, bar);
         }
         DestroyWindow(window);
-        platform::reset_window_manager();
+        platform::reset_platform();
     }
 }
 

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/platform.h"
 #include "platform/host/headless/headless_host.h"
 #include "res/embedded_resources.h"
 #include "tools/tanrok-board/board_text.h"
@@ -25,8 +24,8 @@ namespace tanrok::game_test {
 // The headless host with virtual time: waiting moves the clock to the deadline,
 // and a wait for input inside a message box presses its OK or Yes button.
 inline void answer_boxes(host::headless::HeadlessHost& host, uint64_t deadline_ms) {
-    if (platform::modal_depth() > 0) {
-        if (platform::ui_answer("ok") || platform::ui_answer("yes")) {
+    if (platform::open_boxes() > 0) {
+        if (platform::answer_box("ok") || platform::answer_box("yes")) {
             return;
         }
         ADD_FAILURE() << "a box is open that has no OK or Yes button";
@@ -135,7 +134,7 @@ inline LRESULT CALLBACK RecordingWndProc(HWND window, UINT message, WPARAM wPara
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::reset_window_manager();
+        platform::reset_platform();
         host_.set_idle_handler(answer_boxes);
         platform::attach_host(&host_);
         platform::set_module_resources(embedded_resources());
@@ -166,7 +165,7 @@ protected:
         if (window_ != nullptr) {
             DestroyWindow(window_);
         }
-        platform::reset_window_manager();
+        platform::reset_platform();
     }
 
     // Serves a pending paint at once, as UpdateWindow does, and says whether the

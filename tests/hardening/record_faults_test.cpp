@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "globals/globals.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/testing.h"
 #include "platform/host/headless/headless_host.h"
 #include "res/embedded_resources.h"
 #include "scores/high_scores.h"
@@ -23,9 +23,9 @@ using tanrok::host::headless::HeadlessHost;
 class RecordFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::reset_window_manager();
+        platform::reset_platform();
         host_.set_idle_handler([](HeadlessHost& host, uint64_t deadline) {
-            if (platform::modal_depth() == 0 || !platform::ui_answer("ok")) {
+            if (platform::open_boxes() == 0 || !platform::answer_box("ok")) {
                 host.advance_to(std::min<uint64_t>(host.now_ms() + 10, deadline));
             }
         });
@@ -40,7 +40,7 @@ protected:
     void TearDown() override {
         delete g_game;
         g_game = nullptr;
-        platform::reset_window_manager();
+        platform::reset_platform();
     }
     HeadlessHost host_{tanrok::host::Size{800, 600}};
 };

@@ -27,8 +27,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/core/files.h"
-#include "platform/core/internal.h"
+#include "platform/core/testing.h"
 #include "res/resource.h"
 #include "scores/score_file.h"
 

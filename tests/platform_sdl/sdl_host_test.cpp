@@ -26,9 +26,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/testing.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "res/embedded_resources.h"
 
 extern char** environ;
 
@@ -58,12 +58,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-int run_with(std::vector<std::string> args, WinMainFn win_main) {
+int run_with(std::vector<std::string> args, platform::WinMainFn win_main) {
     args.insert(args.begin(), "tanrok");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return run_sdl(static_cast<int>(args.size()), argv.data(), win_main);
+    return run_sdl(static_cast<int>(args.size()), argv.data(), win_main, embedded_resources());
 }
 
 // ---- Under Xvfb -----------------------------------------------------------------------

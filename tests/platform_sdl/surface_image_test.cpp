@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/testing.h"
 #include "platform/host/common/placement.h"
 #include "platform/host/sdl/surface_image.h"
 
@@ -259,7 +258,7 @@ TEST_P(SurfaceComposition, WritesOnlyTheSurfaceAndPlacesTheScreenExactly) {
     platform::attach_host(&host);
     // The windows go, and the host is detached, before the host and the memory do.
     struct Detach {
-        ~Detach() { platform::reset_window_manager(); }
+        ~Detach() { platform::reset_platform(); }
     } detach;
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/core/dib.h"
+#include "platform/core/testing.h"
 #include "tests/platform_services/support.h"
 
 namespace tp = tanrok::platform;

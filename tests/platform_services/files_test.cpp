@@ -17,8 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/files.h"
-#include "platform/core/internal.h"
+#include "platform/core/testing.h"
 #include "tests/platform_services/support.h"
 
 namespace tp = tanrok::platform;

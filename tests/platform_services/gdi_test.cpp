@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/core/gdi.h"
+#include "platform/core/testing.h"
 #include "tests/platform_services/alloc_counter.h"
 
 namespace tp = tanrok::platform;

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 
 namespace tp = tanrok::platform;
 

@@ -7,9 +7,7 @@
 
 #include <filesystem>
 
-#include "platform/core/gdi.h"
-#include "platform/core/internal.h"
-#include "platform/core/resources.h"
+#include "platform/core/testing.h"
 #include "tests/platform_services/support.h"
 
 namespace tp = tanrok::platform;

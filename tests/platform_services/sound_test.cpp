@@ -15,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/internal.h"
-#include "platform/core/wave.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/platform.h"
 #include "platform/host/headless/audio_capture.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/platform_services/alloc_counter.h"
@@ -50,15 +48,10 @@ std::vector<int> tone8(int rate, double hz, int amp, int count) {
 class Sound : public testing::Test {
 protected:
     void SetUp() override { use_device(48000, 2); }
-    void TearDown() override {
-        tp::reset_sound();
-        tp::set_observer(nullptr);
-        tp::reset_window_manager();
-    }
+    void TearDown() override { tp::reset_platform(); }
 
     void use_device(int rate, int channels, bool present = true) {
-        tp::reset_sound();
-        tp::reset_window_manager();
+        tp::reset_platform();
         capture = std::make_unique<th::AudioCapture>(rate, channels, host.now_ms());
         capture->set_capturing(true);
         host.set_audio(present ? capture.get() : nullptr);

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/gdi.h"
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/testing.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/platform_services/alloc_counter.h"
 
@@ -18,7 +16,7 @@ namespace {
 class WindowDc : public testing::Test {
 protected:
     void SetUp() override {
-        tp::reset_window_manager();
+        tp::reset_platform();
         tp::attach_host(&host);
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
@@ -29,7 +27,7 @@ protected:
         ASSERT_NE(window, nullptr);
         tp::present_if_changed();
     }
-    void TearDown() override { tp::reset_window_manager(); }
+    void TearDown() override { tp::reset_platform(); }
 
     tanrok::host::headless::HeadlessHost host;
     HWND window = nullptr;

@@ -5,9 +5,7 @@
 // dialog units, and the owner still painting while presses on it do nothing.
 #include <cstdio>
 
-#include "platform/core/ui_dialog.h"
-#include "platform/core/ui_internal.h"
-#include "platform/core/ui_layout.h"
+#include "platform/core/testing.h"
 #include "res/resource.h"
 #include "tests/platform_ui/ui_fixture.h"
 
@@ -152,8 +150,8 @@ TEST_F(DialogTest, TypedSelectedReplacedAndReadBack) {
                 case In::ClickCancel: click_control(IDCANCEL); break;
                 case In::ClickEditEnd: click_control(IDC_NAME_EDIT); break;
                 case In::ClickEditStart: click_control(IDC_NAME_EDIT, 2); break;
-                case In::AnswerOk: step([] { EXPECT_TRUE(ui_answer("ok")); }); break;
-                case In::AnswerCancel: step([] { EXPECT_TRUE(ui_answer("cancel")); }); break;
+                case In::AnswerOk: step([] { EXPECT_TRUE(answer_box("ok")); }); break;
+                case In::AnswerCancel: step([] { EXPECT_TRUE(answer_box("cancel")); }); break;
             }
         }
         EXPECT_EQ(open(), 1) << c.name;

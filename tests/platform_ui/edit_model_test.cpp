@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ui_edit_model.h"
+#include "platform/core/testing.h"
 
 namespace tanrok::platform::ui {
 namespace {

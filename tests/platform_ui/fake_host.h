@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::platform::ui::testing {
 

@@ -4,9 +4,7 @@
 // under a mnemonic.
 #include <gtest/gtest.h>
 
-#include "platform/core/ui_draw.h"
-#include "platform/core/ui_layout.h"
-#include "platform/core/ui_menu_template.h"
+#include "platform/core/testing.h"
 #include "tests/platform_ui/fake_host.h"
 
 namespace tanrok::platform::ui {

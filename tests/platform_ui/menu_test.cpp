@@ -4,8 +4,7 @@
 // as one WM_COMMAND to the owner; Alt chords that never reach the menu; Escape
 // and presses elsewhere; check marks; the close box; and presses on the bar kept
 // from the owner.
-#include "platform/core/ui_draw.h"
-#include "platform/core/ui_internal.h"
+#include "platform/core/testing.h"
 #include "res/resource.h"
 #include "tests/platform_ui/ui_fixture.h"
 

@@ -5,8 +5,7 @@
 // not taking presses) while it is open.
 #include <cstdio>
 
-#include "platform/core/ui_draw.h"
-#include "platform/core/ui_internal.h"
+#include "platform/core/testing.h"
 #include "tests/platform_ui/ui_fixture.h"
 
 namespace tanrok::platform::ui::testing {
@@ -60,7 +59,7 @@ protected:
         });
     }
     void answer(const char* name) {
-        step([name] { EXPECT_TRUE(ui_answer(name)) << name; });
+        step([name] { EXPECT_TRUE(answer_box(name)) << name; });
     }
     void perform(Do d) {
         switch (d) {
@@ -182,14 +181,14 @@ TEST_F(BoxTest, TheFocusShowsOnTheFocusedButton) {
 TEST_F(BoxTest, AnswersThatDoNotExist) {
     std::vector<bool> got;
     step([&] {
-        got.push_back(ui_answer("cancel"));
-        got.push_back(ui_answer("ok"));
-        got.push_back(ui_answer("maybe"));
+        got.push_back(answer_box("cancel"));
+        got.push_back(answer_box("ok"));
+        got.push_back(answer_box("maybe"));
     });
     answer("no");
     EXPECT_EQ(MessageBoxW(main_, u"New Game ?", u"[File]-[New]", MB_YESNO), IDNO);
     EXPECT_EQ(got, (std::vector<bool>{false, false, false}));
-    EXPECT_FALSE(ui_answer("ok"));  // no box open at all
+    EXPECT_FALSE(answer_box("ok"));  // no box open at all
 }
 
 TEST_F(BoxTest, LogsCaptionAndTextAndKeepsTheLines) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/host/headless/script_runner.h"
+#include "res/embedded_resources.h"
 #include "res/resource.h"
 
 namespace {
@@ -107,6 +108,7 @@ ScriptRun run(const std::string& script) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     tanrok::host::headless::ScriptOptions options;
+    options.resources = tanrok::embedded_resources();
     options.data_dir = dir / "data";
     options.script = file.string();
     options.out = out;

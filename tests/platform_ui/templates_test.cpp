@@ -5,8 +5,7 @@
 
 #include <windows.h>
 
-#include "platform/core/ui_dialog_template.h"
-#include "platform/core/ui_menu_template.h"
+#include "platform/core/testing.h"
 #include "res/resource.h"
 #include "tests/platform_ui/res_file.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/window_manager.h"
+#include "platform/core/platform.h"
 #include "platform/host/headless/headless_host.h"
 
 namespace tanrok::platform::ui::testing {

@@ -53,7 +53,7 @@ bool UiHost::rasterize_text(const host::FontRequest& font, std::u16string_view t
 UiTest* UiTest::current_ = nullptr;
 
 LRESULT CALLBACK UiTest::main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (current_) current_->received_.push_back(Received{message, wparam, lparam, modal_depth()});
+    if (current_) current_->received_.push_back(Received{message, wparam, lparam, open_boxes()});
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         BeginPaint(window, &ps);
@@ -71,7 +71,7 @@ void use_test_resources() {
 void use_program_resources() { set_module_resources(tanrok::embedded_resources()); }
 
 void UiTest::SetUp() {
-    reset_window_manager();
+    reset_platform();
     attach_host(&host_);
     current_ = this;
     use_test_resources();
@@ -91,7 +91,7 @@ void UiTest::SetUp() {
             action();
             return;
         }
-        if (modal_depth() > 0) ran_out_in_modal_ = true;
+        if (open_boxes() > 0) ran_out_in_modal_ = true;
         PostQuitMessage(0);
     });
 }
@@ -100,7 +100,7 @@ void UiTest::TearDown() {
     // Destroyed properly, so the UI's windows free their state.
     if (main_ != nullptr && IsWindow(main_)) DestroyWindow(main_);
     current_ = nullptr;
-    reset_window_manager();
+    reset_platform();
 }
 
 void UiTest::make_main_window(bool with_bar) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/internal.h"
+#include "platform/core/testing.h"
 #include "tests/platform_wm/wm_fixture.h"
 
 namespace tanrok::platform::testing {
@@ -170,6 +170,25 @@ TEST_F(DamageTest, ManyScatteredDrawingsStillReachTheHost) {
     present_if_changed();
     EXPECT_GE(host_.changed_count(), 1);
     expect_frame_is_whole_composition("forty scattered fills");
+}
+
+TEST_F(DamageTest, AScreenTheHostLostIsPresentedWhole) {
+    // A small drawing presented alone, then the host loses what it showed.
+    HDC dc = GetDC(child_);
+    RECT r{5, 6, 25, 16};
+    FillRect(dc, &r, stock_brush(WHITE_BRUSH));
+    ReleaseDC(child_, dc);
+    present_if_changed();
+    ASSERT_EQ(last_changed(), "(15,26)-(35,36) ");
+    const int presents = host_.present_count();
+    const std::size_t messages = log_storage_.size();
+    host::Event lost;
+    lost.type = host::EventType::ScreenLost;
+    ASSERT_TRUE(host_.push_event(lost));
+    pump();
+    EXPECT_EQ(host_.present_count(), presents + 1);
+    EXPECT_EQ(last_changed(), "(0,0)-(320,240) ");
+    EXPECT_EQ(log_storage_.size(), messages) << "the event is the host's own, not a window's";
 }
 
 TEST_F(DamageTest, DrawingInAHiddenWindowPresentsNothing) {

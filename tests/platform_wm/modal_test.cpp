@@ -58,7 +58,7 @@ TEST_F(ModalTest, OwnerPaintsAndTicksButItsPressesAreDropped) {
     EXPECT_EQ(count_of(main, WM_LBUTTONDOWN), 0);
     EXPECT_EQ(count_of(box, WM_LBUTTONDOWN), 1);
     EXPECT_TRUE(IsWindowEnabled(main));
-    EXPECT_EQ(modal_depth(), 0);
+    EXPECT_EQ(open_boxes(), 0);
     // With the box gone, presses reach the owner again.
     DestroyWindow(box);
     log_storage_.clear();
@@ -177,7 +177,7 @@ TEST_F(ModalTest, EndingLeavesALoopWhoseEnderDoesNotEndIt) {
     bool never = false;
     EXPECT_EQ(run_modal_loop(box, never, nullptr, nullptr, [](void*) {}), ModalEnd::Ending);
     EXPECT_EQ(run_modal_loop(box, never), ModalEnd::Ending);
-    EXPECT_EQ(modal_depth(), 0);
+    EXPECT_EQ(open_boxes(), 0);
 }
 
 TEST_F(ModalTest, FilterSeesMessagesBeforeDispatch) {

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/testing.h"
 #include "platform/host/headless/script_runner.h"
+#include "res/embedded_resources.h"
 
 namespace tanrok::host::headless {
 namespace {
@@ -220,6 +220,7 @@ protected:
         const fs::path file = dir_ / "script.txt";
         std::ofstream(file, std::ios::binary) << script;
         ScriptOptions options;
+        options.resources = tanrok::embedded_resources();
         options.script = from_stdin ? "-" : file.string();
         std::FILE* in = from_stdin ? std::fopen(file.c_str(), "rb") : nullptr;
         if (in) options.in = in;
@@ -444,6 +445,7 @@ std::string write_file(const fs::path& file, const std::string& text) {
 
 TEST_P(ScriptUnreadableTest, EndsWithOneLineAndStatusTwo) {
     ScriptOptions options;
+    options.resources = tanrok::embedded_resources();
     options.script = GetParam().script(dir_);
     options.data_dir = dir_ / "data";
     options.screen = Size{320, 240};
@@ -511,6 +513,7 @@ TEST_F(ScriptTest, StepsAreTakenWhileTheRestOfTheScriptIsStillToCome) {
         ::close(fds[1]);
     });
     ScriptOptions options;
+    options.resources = tanrok::embedded_resources();
     options.script = "-";
     options.in = in;
     options.data_dir = dir_ / "data";

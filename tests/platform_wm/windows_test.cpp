@@ -2,7 +2,7 @@
 // z-order as hit-testing and composition see it, focus and keyboard routing.
 #include <cstring>
 
-#include "platform/core/internal.h"
+#include "platform/core/testing.h"
 #include "res/embedded_resources.h"
 #include "tests/platform_wm/wm_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/window_manager.h"
+#include "platform/core/testing.h"
 #include "platform/host/headless/headless_host.h"
 
 namespace tanrok::platform::testing {

@@ -17,7 +17,7 @@ LRESULT CALLBACK WmTest::record_proc(HWND window, UINT message, WPARAM wparam, L
 }
 
 void WmTest::SetUp() {
-    reset_window_manager();
+    reset_platform();
     attach_host(&host_);
     log_ = &log_storage_;
     answer_ = nullptr;
@@ -31,7 +31,7 @@ void WmTest::SetUp() {
 void WmTest::TearDown() {
     log_ = nullptr;
     answer_ = nullptr;
-    reset_window_manager();
+    reset_platform();
 }
 
 HWND WmTest::make_window(DWORD style, int x, int y, int width, int height, HWND parent, int id) {

@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/core/files.h"
+#include "platform/core/testing.h"
 #include "tests/scores/score_fixture.h"
 
 namespace tanrok::testing {

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::testing {
 

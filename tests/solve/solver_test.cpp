@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 #include "tools/tanrok-solve/solver.h"
 
 namespace {

@@ -11,8 +11,7 @@
 
 #include "embedded_resources.h"
 #include "game/game.h"
-#include "platform/core/gdi.h"
-#include "platform/core/internal.h"
+#include "platform/core/testing.h"
 #include "platform/host/headless/headless_host.h"
 #include "tools/tanrok-board/board_text.h"
 

@@ -21,10 +21,9 @@
 #include "game/game.h"
 #include "globals/globals.h"
 #include "globals/program_state.h"
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
-#include "platform/host/common/entry.h"
+#include "platform/core/platform.h"
 #include "platform/host/headless/headless_host.h"
+#include "res/embedded_resources.h"
 #include "res/resource.h"
 
 namespace {
@@ -232,8 +231,8 @@ private:
 
     // Closes the program: answers whatever is open first, then asks it to close.
     void end_life(HeadlessHost& host) {
-        if (platform::modal_depth() > 0) {
-            platform::ui_answer(kAnswers[pick(4)]);
+        if (platform::open_boxes() > 0) {
+            platform::answer_box(kAnswers[pick(4)]);
             if (!host.has_events()) push(host, EventType::KeyDown, 0, 0, VK_ESCAPE);
             return;
         }
@@ -300,7 +299,7 @@ private:
         } else if ((roll -= mix.answer) < 0) {
             const char* answer = kAnswers[pick(4)];
             note(std::string("answer ") + answer);
-            if (!platform::ui_answer(answer)) advance(host, deadline, 1 + pick(50));
+            if (!platform::answer_box(answer)) advance(host, deadline, 1 + pick(50));
         } else if ((roll -= mix.key) < 0) {
             const int key = kKeys[pick(std::size(kKeys))];
             note("key " + std::to_string(key));
@@ -391,11 +390,12 @@ int main(int argc, char** argv) {
     Counts counts;
     Observer observer(counts);
     Driver driver(steps, seed, quiet, counts);
-    tanrok::host::StartOptions start;
+    platform::StartOptions start;
+    start.resources = tanrok::embedded_resources();
     start.data_dir = data;
     uint64_t virtual_ms = 0;
     while (!driver.done() && !driver.failed()) {
-        platform::reset_window_manager();
+        platform::reset_platform();
         tanrok::reset_program_globals();
         HeadlessHost host;
         host.set_idle_handler([&driver](HeadlessHost& h, uint64_t deadline) { driver.on_idle(h, deadline); });
@@ -404,21 +404,20 @@ int main(int argc, char** argv) {
         driver.new_life();
         start.random = random_list(seed + counts.lives);
         ++counts.lives;
-        const int code = tanrok::host::start_program(start, WinMain);
+        const int code = platform::start_program(start, WinMain);
         virtual_ms += host.now_ms();
         // Quit ends the loop with the window and its Game still alive, which the
         // process's exit would take with it; this process goes on, so the reset
         // destroys the window (and with it the Game) as the exit would.
-        platform::reset_window_manager();
+        platform::reset_platform();
         delete g_game;
         g_game = nullptr;
         if (code != 0) {
             std::fprintf(stderr, "tanrok-soak: WinMain returned %d in life %" PRIu64 "\n", code, counts.lives);
             return 1;
         }
-        platform::set_observer(nullptr);
     }
-    platform::reset_window_manager();
+    platform::reset_platform();
     const long rss_end = resident_kib("VmRSS:");
     std::printf("soak: seed %" PRIu64 ", %" PRIu64 " steps in %" PRIu64 " lives, %" PRIu64 " invariant checks\n", seed,
                 counts.steps, counts.lives, counts.checks);

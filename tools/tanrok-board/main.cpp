@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 #include "tools/tanrok-board/board_text.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // tanrok-script: the whole program on the headless host, driven by a script, with
 // the program's own steps `board` and `state` added to the runner's.
 #include "app/main_window.h"
+#include "res/embedded_resources.h"
 #include "tools/tanrok-script/script_steps.h"
 
 int main(int argc, char** argv) {
-    return tanrok::host::headless::script_main(argc, argv, WinMain, tanrok::script::program_step);
+    return tanrok::host::headless::script_main(argc, argv, WinMain, tanrok::embedded_resources(),
+                                               tanrok::script::program_step);
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/internal.h"
+#include "platform/core/platform.h"
 #include "tools/tanrok-solve/solver.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/host/host.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::host {
 

@@ -4,7 +4,7 @@
 // places the screen the same way and its arithmetic can be checked on its own.
 #pragma once
 
-#include "platform/host/host.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::host {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::host::headless {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/platform.h"
 #include "platform/host/common/fonts.h"
 #include "platform/host/headless/audio_capture.h"
-#include "platform/host/host.h"
 
 namespace tanrok::host::headless {
 

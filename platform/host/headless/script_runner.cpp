@@ -16,8 +16,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/platform.h"
+#include "platform/host/common/options.h"
 #include "platform/host/common/utf.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/png_writer.h"
@@ -301,7 +301,7 @@ public:
             take(script_.last_line(), line);
             return;
         }
-        if (platform::modal_depth() > 0)
+        if (platform::open_boxes() > 0)
             throw ScriptAbort{last_line(), "the script ended while a box or dialog is open"};
         if (close_sent_) throw ScriptAbort{last_line(), "the script ended and the program did not close"};
         close_sent_ = true;
@@ -376,7 +376,7 @@ private:
         } else if (verb == "answer") {
             if (args != "ok" && args != "yes" && args != "no" && args != "cancel")
                 throw ScriptAbort{line, "answer needs ok, yes, no or cancel"};
-            if (!platform::ui_answer(args))
+            if (!platform::answer_box(args))
                 throw ScriptAbort{line, "answer: no open box or dialog has a button '" + std::string(args) + "'"};
         } else if (verb == "shot") {
             if (args.empty()) throw ScriptAbort{line, "shot needs a file name"};
@@ -473,14 +473,14 @@ private:
 
 }  // namespace
 
-int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStepHandler& extra) {
+int run_script(const ScriptOptions& options, platform::WinMainFn win_main, const ExtraStepHandler& extra) {
     ScriptReader script;
     if (std::string error; !script.open(options, error)) {
         std::fprintf(options.err, "tanrok-script: %s\n", error.c_str());
         return 2;
     }
 
-    platform::reset_window_manager();
+    platform::reset_platform();
     HeadlessHost host(options.screen);
     ScriptLog log(options.out);
     LogObserver observer(log);
@@ -489,12 +489,13 @@ int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStep
     platform::attach_host(&host);
     platform::set_observer(&observer);
 
-    StartOptions start;
+    platform::StartOptions start;
+    start.resources = options.resources;
     start.data_dir = options.data_dir;
     start.random = options.random;
     int status;
     try {
-        status = start_program(start, win_main);
+        status = platform::start_program(start, win_main);
         log.exit(status);
     } catch (const ScriptAbort& abort) {
         std::fflush(options.out);
@@ -509,8 +510,7 @@ int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStep
     // on the way, the loop is told to quit.
     platform::set_observer(nullptr);
     host.set_idle_handler([](HeadlessHost&, uint64_t) { PostQuitMessage(0); });
-    platform::reset_window_manager();
-    platform::reset_sound();
+    platform::reset_platform();
     return status;
 }
 
@@ -527,8 +527,10 @@ int usage_error(const std::string& message) {
 
 }  // namespace
 
-int script_main(int argc, char** argv, WinMainFn win_main, const ExtraStepHandler& extra) {
+int script_main(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources,
+                const ExtraStepHandler& extra) {
     ScriptOptions options;
+    options.resources = resources;
     bool have_script = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -556,7 +558,7 @@ int script_main(int argc, char** argv, WinMainFn win_main, const ExtraStepHandle
             if (!take_value(value) || value.empty()) return usage_error("--data-dir needs a folder");
             options.data_dir = std::filesystem::path(std::string(value));
         } else if (name == "--random") {
-            if (!take_value(value) || !valid_random_option(value))
+            if (!take_value(value) || !platform::valid_random_option(value))
                 return usage_error("--random needs zero, count or list:V,V,... with 32-bit values");
             options.random = std::string(value);
         } else if (name == "--screen") {

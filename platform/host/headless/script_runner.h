@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/host/common/entry.h"
-#include "platform/host/host.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::host::headless {
 
@@ -24,6 +24,7 @@ inline constexpr std::size_t kMaxScriptLine = 65536;
 inline constexpr long long kMaxWait = 10'000'000;
 
 struct ScriptOptions {
+    std::span<const unsigned char> resources;  // the module's .res image
     std::optional<std::filesystem::path> data_dir;
     std::string random;             // "zero", "count", "list:..." or empty
     Size screen{800, 600};
@@ -78,11 +79,13 @@ using ExtraStepHandler = std::function<StepOutcome(const ScriptStep& step, Scrip
 // code, or 3 when a step failed or the script ran out with a box or dialog open,
 // or 2 when the script cannot be read (a folder, a file that cannot be opened or
 // read, a line longer than kMaxScriptLine), with one line on err.
-int run_script(const ScriptOptions& options, WinMainFn win_main, const ExtraStepHandler& extra = {});
+int run_script(const ScriptOptions& options, platform::WinMainFn win_main, const ExtraStepHandler& extra = {});
 
 // tanrok-script's whole main: parses
 //   [--data-dir DIR] [--random zero|count|list:V,V,...] [--screen WxH] SCRIPT
-// (exit status 2 with one line and the usage on standard error when they are bad).
-int script_main(int argc, char** argv, WinMainFn win_main, const ExtraStepHandler& extra = {});
+// (exit status 2 with one line and the usage on standard error when they are bad)
+// and runs the script on the program of win_main with its resources.
+int script_main(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources,
+                const ExtraStepHandler& extra = {});
 
 }  // namespace tanrok::host::headless

@@ -1,8 +1,10 @@
-// The tanrok program: the device's WinMain on the SDL2 host, in a desktop window.
+// The tanrok program: the device's WinMain on the SDL2 host, in a desktop window,
+// with the program's resources linked in.
 #include <windows.h>
 
 #include "platform/host/sdl/sdl_host.h"
+#include "res/embedded_resources.h"
 
 int main(int argc, char** argv) {
-    return tanrok::host::sdl::run_sdl(argc, argv, WinMain);
+    return tanrok::host::sdl::run_sdl(argc, argv, WinMain, tanrok::embedded_resources());
 }

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/internal.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/platform.h"
 #include "platform/host/common/fonts.h"
+#include "platform/host/common/options.h"
 #include "platform/host/common/utf.h"
 #include "platform/host/sdl/surface_image.h"
 
@@ -280,7 +280,7 @@ public:
     }
 
     bool wait_event(uint64_t deadline_ms, Event& event) override {
-        if (take_lost()) return false;
+        if (take_lost(event)) return true;
         while (true) {
             if ((g_end_signal != 0 || display_gone_) && !end_reported_) {
                 end_reported_ = true;
@@ -293,7 +293,7 @@ public:
                 while (SDL_PollEvent(&e)) {
                     if (display_gone_) break;
                     if (translate(e, event)) return true;
-                    if (take_lost()) return false;  // the loop presents the whole screen before it waits again
+                    if (take_lost(event)) return true;  // the whole screen is presented before the next wait
                 }
                 if (display_gone_) continue;
             }
@@ -390,18 +390,20 @@ private:
     }
 
     // The surface went with a new window size: a new one, all black, and the
-    // whole screen from the core into it.
+    // whole screen from the core into it, which the next wait_event asks for.
     void lose_surface() {
         take_surface();
         frame_ = nullptr;
-        platform::redraw_screen();
         lost_ = true;
     }
 
-    bool take_lost() {
-        const bool lost = lost_;
+    // The ScreenLost event once the surface was replaced since the last look.
+    bool take_lost(Event& event) {
+        if (!lost_) return false;
         lost_ = false;
-        return lost;
+        event = Event{};
+        event.type = EventType::ScreenLost;
+        return true;
     }
 
     // Shows the changed parts; false when the surface has gone (a resize SDL has
@@ -521,8 +523,9 @@ int usage_error(const std::string& message) {
 
 }  // namespace
 
-int run_sdl(int argc, char** argv, WinMainFn win_main) {
-    StartOptions start;
+int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources) {
+    platform::StartOptions start;
+    start.resources = resources;
     Size screen{800, 600};
     int scale = 0;
     std::string passed_on;
@@ -568,7 +571,7 @@ int run_sdl(int argc, char** argv, WinMainFn win_main) {
                 return usage_error("--scale needs a whole number from 1 to 16, not '" + std::string(value) + "'");
             scale = n;
         } else if (name == "--random") {
-            if (!take_value() || !valid_random_option(value))
+            if (!take_value() || !platform::valid_random_option(value))
                 return usage_error("--random needs zero, count or list:V,V,... with 32-bit values, not '" +
                                    std::string(value) + "'");
             start.random = std::string(value);
@@ -593,9 +596,8 @@ int run_sdl(int argc, char** argv, WinMainFn win_main) {
         return 1;
     }
     platform::attach_host(&host);
-    const int code = start_program(start, win_main);
-    platform::reset_window_manager();
-    platform::reset_sound();
+    const int code = platform::start_program(start, win_main);
+    platform::reset_platform();
     return code;
 }
 

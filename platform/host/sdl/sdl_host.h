@@ -4,7 +4,9 @@
 // connection and of the pipe its end signals write to.
 #pragma once
 
-#include "platform/host/common/entry.h"
+#include <span>
+
+#include "platform/core/platform.h"
 
 namespace tanrok::host::sdl {
 
@@ -14,6 +16,7 @@ namespace tanrok::host::sdl {
 // ARGS go to WinMain as its command line. A bad option prints one line and the
 // usage on standard error and gives 2; otherwise the result is WinMain's. While
 // it runs, SIGTERM, SIGINT and SIGHUP end the program through its close path.
-int run_sdl(int argc, char** argv, WinMainFn win_main);
+// resources are the module's (the program's .res image).
+int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources);
 
 }  // namespace tanrok::host::sdl

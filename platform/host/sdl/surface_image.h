@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/core/platform.h"
 #include "platform/host/common/placement.h"
-#include "platform/host/host.h"
 
 namespace tanrok::host::sdl {
 

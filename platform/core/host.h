@@ -1,7 +1,9 @@
 // The narrow interface between the platform core and a host: the one thing that
 // knows how pixels reach a screen, where input and time come from, how text is
-// rasterised and where sound goes. platform/host/sdl and platform/host/headless
-// each fill it; the core never includes a host's own headers.
+// rasterised and where sound goes. The core declares it; platform/host/sdl and
+// platform/host/headless each fill it and reach it through platform/core/platform.h.
+// The core never includes a host's own headers, and a host tells the core what
+// happened only through the events it returns.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,8 @@ enum class EventType : uint8_t {
     Close,      // the user asked to close the program's window
     End,        // the program must end now (a signal, the display gone): every box
                 // and dialog ends at once, then the main window is closed
+    ScreenLost, // the host lost what it showed (a new window surface): the next
+                // present covers the whole screen
 };
 
 inline constexpr uint32_t kModShift = 1;
@@ -112,8 +116,8 @@ public:
     // the screen, possibly overlapping) changed since the last present. The first
     // present after attaching covers the whole screen. The core's own image stays
     // valid while the host is attached, so a host may read it again to redraw its
-    // window (an expose); a host that lost what it showed calls
-    // platform::redraw_screen() and returns from wait_event.
+    // window (an expose); a host that lost what it showed returns a ScreenLost
+    // event from its next wait_event.
     virtual void present(const uint32_t* pixels, const Rect* changed, int count) = 0;
     // Blocks until an event arrives or the monotonic clock reaches deadline_ms.
     // Returns false on time-out. A deadline of UINT64_MAX waits without limit.
