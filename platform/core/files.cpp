@@ -29,6 +29,7 @@
 
 #include "platform/core/handles.h"
 #include "platform/core/internal.h"
+#include "platform/core/utf.h"
 
 namespace tanrok::platform {
 namespace {
@@ -140,37 +141,6 @@ const std::filesystem::path& data_dir() {
     return g_data_dir;
 }
 
-bool append_utf8(std::string& out, const char16_t* s, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= n || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) {
-                return false;
-            }
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(s[i + 1]) - 0xDC00);
-            ++i;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return true;
-}
-
 // The characters the device's file system refuses in a name.
 bool refused(char16_t c) {
     return c < 0x20 || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
@@ -201,7 +171,7 @@ bool device_parts(LPCWSTR device_path, std::vector<std::string>& parts) {
             continue;
         }
         std::string part;
-        if (!append_utf8(part, device_path + start, length)) {
+        if (!append_utf8(part, std::u16string_view(device_path + start, length), LoneSurrogate::Refuse)) {
             return false;
         }
         if (part == ".") {

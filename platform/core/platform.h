@@ -4,7 +4,8 @@
 // the module's resources, the data folder and the random source, reports what
 // happens to it with the events of host.h, and ends with reset_platform(); a runner
 // also watches the program through an Observer, presses the buttons of its boxes
-// and reads the screen image it composes.
+// and reads the screen image it composes. Text crosses the seam through the one
+// UTF-8/UTF-16 conversion of utf.h.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/host.h"
+#include "platform/core/utf.h"
 
 namespace tanrok::platform {
 

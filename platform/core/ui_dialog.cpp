@@ -429,7 +429,7 @@ DialogSpec dialog_spec_from_template(const DialogTemplate& t, HWND owner) {
     layout.title = t.title;
     layout.style = t.style;
     if (has_host()) {
-        layout.font = t.has_font ? UiFont(current_host(), to_utf8(t.face), points_to_pixels(t.point_size), t.weight >= 700)
+        layout.font = t.has_font ? UiFont(current_host(), utf16_to_utf8(t.face), points_to_pixels(t.point_size), t.weight >= 700)
                                : ui_font(current_host());
     }
     const BaseUnits units = base_units_of(layout.font);

@@ -6,9 +6,6 @@
 
 #include <windows.h>
 
-#include <string>
-#include <string_view>
-
 #include "platform/core/ui_draw.h"
 
 namespace tanrok::platform::ui {
@@ -36,7 +33,5 @@ struct ControlInit {
 // A window's own pixels, or nullptr; and the note that they changed.
 Surface* surface_of(HWND window);
 void surface_changed(HWND window);
-
-std::string to_utf8(std::u16string_view text);
 
 }  // namespace tanrok::platform::ui

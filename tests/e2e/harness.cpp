@@ -16,7 +16,6 @@
 #include <commctrl.h>
 #include "game/game.h"
 #include "platform/core/testing.h"
-#include "platform/host/common/utf.h"
 #include "res/embedded_resources.h"
 #include "tools/tanrok-script/script_steps.h"
 
@@ -225,7 +224,7 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
             }
             HWND focus = GetFocus();
             const int id = focus != nullptr && GetParent(focus) == box ? platform::window_id(focus) : 0;
-            log.line("topmost " + host::utf16_to_utf8(platform::window_text(box)) + " focus=" + std::to_string(id));
+            log.line("topmost " + platform::utf16_to_utf8(platform::window_text(box)) + " focus=" + std::to_string(id));
             return StepOutcome::Done;
         }
         if (step.verb == "marks") {

@@ -5,7 +5,7 @@
 // both kinds of box.
 #include "tests/e2e/harness.h"
 
-#include "platform/host/common/utf.h"
+#include "platform/core/platform.h"
 
 namespace tanrok::testing {
 namespace {
@@ -100,7 +100,7 @@ TEST_P(NameField, EditsWholeCharacters) {
     EXPECT_EQ(name_at(file, 0), c.stored);
     const std::vector<std::string> tables = r.starting_with("box High Score | ");
     ASSERT_EQ(tables.size(), 1u);
-    EXPECT_TRUE(tables[0].starts_with("box High Score |  Easy 1:   57 : " + host::utf16_to_utf8(c.stored) + "\\n"))
+    EXPECT_TRUE(tables[0].starts_with("box High Score |  Easy 1:   57 : " + platform::utf16_to_utf8(c.stored) + "\\n"))
         << tables[0];
 }
 

@@ -142,30 +142,13 @@ inline ScoreImage after_record(ScoreImage image, int32_t level, int slot, uint32
     return image;
 }
 
-// Names in the log are UTF-8; the tests' names lie in the basic plane.
-inline std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t unit : text) {
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            out += static_cast<char>(0xC0 | (unit >> 6));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (unit >> 12));
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return out;
-}
-
 // The table as the program formats it for the High Score box.
 inline std::string table_text(const ScoreImage& image) {
     static const char* const kLabels[6] = {"Easy 1", "Easy 2", "Easy 3", "Normal 1", "Normal 2", "Normal 3"};
     std::string out;
     for (std::size_t i = 0; i < 6; ++i) {
-        const std::string name = utf8(name_of(image.entries[i]));
+        // Names in the log are UTF-8.
+        const std::string name = platform::utf16_to_utf8(name_of(image.entries[i]));
         char line[96];
         std::snprintf(line, sizeof line, " %s: %4d : %s\n", kLabels[i], static_cast<int32_t>(image.entries[i].seconds),
                       name.c_str());

@@ -33,14 +33,6 @@ inline void answer_boxes(host::headless::HeadlessHost& host, uint64_t deadline_m
     host.advance_to(deadline_ms == UINT64_MAX ? host.now_ms() + 1000 : deadline_ms);
 }
 
-inline std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t ch : text) {
-        out += ch < 0x80 ? static_cast<char>(ch) : '?';
-    }
-    return out;
-}
-
 // Records what the program does, in the order it happens, like tanrok-script's log.
 class EventLog final : public platform::Observer {
 public:
@@ -50,9 +42,9 @@ public:
     void on_sound_stop() override { add("sound stop"); }
     void on_sleep(DWORD ms) override { add("sleep " + std::to_string(ms)); }
     void on_box(std::u16string_view caption, std::u16string_view text) override {
-        add("box " + utf8(caption) + " | " + utf8(text));
+        add("box " + platform::utf16_to_utf8(caption) + " | " + platform::utf16_to_utf8(text));
     }
-    void on_dialog(std::u16string_view caption) override { add("dialog " + utf8(caption)); }
+    void on_dialog(std::u16string_view caption) override { add("dialog " + platform::utf16_to_utf8(caption)); }
 
     std::vector<std::string> take() {
         std::vector<std::string> out;

@@ -223,21 +223,6 @@ struct FontRenderer::Impl {
 
 namespace {
 
-// Walks UTF-16 text by code point; unpaired surrogates give U+FFFD.
-template <typename Fn>
-void for_each_code_point(std::u16string_view text, Fn&& fn) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        fn(cp);
-    }
-}
-
 int ceil26(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
 
 }  // namespace
@@ -282,7 +267,7 @@ bool FontRenderer::rasterize(const FontRequest& font, std::u16string_view text, 
     // First pass: the pen's advance and how far ink reaches past it.
     FT_Pos pen = 0;
     int right = 0;
-    for_each_code_point(text, [&](char32_t cp) {
+    platform::for_each_code_point(text, [&](char32_t cp) {
         const Glyph& g = impl_->glyph(*f, *s, cp);
         if (!g.loaded) return;
         if (g.has_outline) right = std::max(right, static_cast<int>((pen + g.x_max + 63) >> 6));
@@ -299,7 +284,7 @@ bool FontRenderer::rasterize(const FontRequest& font, std::u16string_view text, 
     // Second pass: each glyph's coverage, clipped to the line, where it is the
     // larger.
     pen = 0;
-    for_each_code_point(text, [&](char32_t cp) {
+    platform::for_each_code_point(text, [&](char32_t cp) {
         const Glyph& g = impl_->glyph(*f, *s, cp);
         if (!g.loaded) return;
         const int ox = static_cast<int>(pen >> 6) + g.left;

@@ -18,7 +18,6 @@
 
 #include "platform/core/platform.h"
 #include "platform/host/common/options.h"
-#include "platform/host/common/utf.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/png_writer.h"
 
@@ -46,32 +45,21 @@ void ScriptLog::put_number(long long value) {
 
 void ScriptLog::put_escaped(std::u16string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
+    platform::for_each_code_point(text, [this](char32_t cp) {
         if (cp == u'\n') {
             put("\\n");
-            continue;
-        }
-        if (cp == u'\\') {
+        } else if (cp == u'\\') {
             put("\\\\");
-            continue;
-        }
-        if (cp < 0x20 || cp == 0x7F) {
+        } else if (cp < 0x20 || cp == 0x7F) {
             put("\\x");
             put(kHex[cp >> 4]);
             put(kHex[cp & 0xF]);
-            continue;
+        } else {
+            char bytes[4];
+            const std::size_t n = platform::put_utf8(cp, bytes, 0, sizeof(bytes));
+            put(std::string_view(bytes, n));
         }
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        char bytes[4];
-        const std::size_t n = put_utf8(cp, bytes, 0, sizeof(bytes));
-        put(std::string_view(bytes, n));
-    }
+    });
 }
 
 void ScriptLog::end_line() {
@@ -358,7 +346,7 @@ private:
         } else if (verb == "type") {
             std::u16string units;
             if (rest.empty()) throw ScriptAbort{line, "type needs text"};
-            if (!utf8_to_utf16(rest, units)) throw ScriptAbort{line, "type: the text is not UTF-8"};
+            if (!platform::utf8_to_utf16(rest, units)) throw ScriptAbort{line, "type: the text is not UTF-8"};
             push_text(line, units);
         } else if (verb == "wait") {
             long long ms = 0;
@@ -431,7 +419,7 @@ private:
             break;
         }
         if (!named) {
-            if (!utf8_to_utf16(name, units) || units.empty() || units.size() > 2 ||
+            if (!platform::utf8_to_utf16(name, units) || units.empty() || units.size() > 2 ||
                 (units.size() == 2 && !(units[0] >= 0xD800 && units[0] <= 0xDBFF)) || units[0] < 0x20 ||
                 units[0] == 0x7F)
                 throw ScriptAbort{line, "key: unknown key '" + std::string(name) + "'"};

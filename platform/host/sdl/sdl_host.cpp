@@ -27,7 +27,6 @@
 #include "platform/core/platform.h"
 #include "platform/host/common/fonts.h"
 #include "platform/host/common/options.h"
-#include "platform/host/common/utf.h"
 #include "platform/host/sdl/surface_image.h"
 
 #ifndef TANROK_VERSION
@@ -321,7 +320,7 @@ public:
     }
     void set_title(std::u16string_view title) override {
         if (display_gone_) return;
-        SDL_SetWindowTitle(window_, utf16_to_utf8(title).c_str());
+        SDL_SetWindowTitle(window_, platform::utf16_to_utf8(title).c_str());
     }
     void set_icon(const uint32_t* pixels, int width, int height) override {
         if (display_gone_ || pixels == nullptr || width <= 0 || height <= 0) return;
@@ -475,7 +474,7 @@ private:
         }
         case SDL_TEXTINPUT: {
             std::u16string units;
-            utf8_to_utf16(e.text.text, units);
+            platform::utf8_to_utf16(e.text.text, units);
             if (units.empty()) return false;
             event.type = EventType::Text;
             event.text_length = static_cast<int>(std::min<std::size_t>(units.size(), std::size(event.text)));
@@ -579,7 +578,7 @@ int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const
             return usage_error("unknown option " + std::string(name));
         }
     }
-    utf8_to_utf16(passed_on, start.command_line);
+    platform::utf8_to_utf16(passed_on, start.command_line);
 
     if (const char* fd = std::getenv("TANROK_TRACE_FD"); fd != nullptr && *fd != '\0') {
         int value = -1;

@@ -1,7 +1,7 @@
-// UTF-8 ↔ UTF-16 conversion.
-#include "platform/host/common/utf.h"
+// The one UTF-8 ↔ UTF-16 conversion (utf.h).
+#include "platform/core/utf.h"
 
-namespace tanrok::host {
+namespace tanrok::platform {
 
 bool utf8_to_utf16(std::string_view in, std::u16string& out) {
     out.clear();
@@ -61,21 +61,25 @@ std::size_t put_utf8(char32_t cp, char* buffer, std::size_t len, std::size_t cap
     return len + n;
 }
 
-std::string utf16_to_utf8(std::u16string_view in) {
-    std::string out;
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char32_t cp = in[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
+bool append_utf8(std::string& out, std::u16string_view in, LoneSurrogate lone) {
+    for (std::size_t i = 0; i < in.size();) {
+        bool unpaired = false;
+        char32_t cp = next_code_point(in, i, unpaired);
+        if (unpaired) {
+            if (lone == LoneSurrogate::Refuse) return false;
+            cp = kReplacementCharacter;
         }
         char bytes[4];
-        const std::size_t n = put_utf8(cp, bytes, 0, 4);
+        const std::size_t n = put_utf8(cp, bytes, 0, sizeof(bytes));
         out.append(bytes, n);
     }
+    return true;
+}
+
+std::string utf16_to_utf8(std::u16string_view in) {
+    std::string out;
+    append_utf8(out, in, LoneSurrogate::Replace);
     return out;
 }
 
-}  // namespace tanrok::host
+}  // namespace tanrok::platform
