@@ -62,14 +62,14 @@ def score_file(level=40012, music=40014):
 class Traced:
     """One program started with a trace pipe; its lines are collected as they come."""
 
-    def __init__(self, argv, env):
+    def __init__(self, argv, env, stderr=subprocess.PIPE):
         read_end, write_end = os.pipe()
         env = dict(env, TANROK_TRACE_FD=str(write_end))
         self.lines = []
         self.cond = threading.Condition()
         self.started_ns = now_ns()
         self.proc = subprocess.Popen(argv, env=env, pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                     stdout=subprocess.DEVNULL, stderr=stderr)
         os.close(write_end)
         self.reader = threading.Thread(target=self._read, args=(read_end,), daemon=True)
         self.reader.start()
@@ -93,7 +93,8 @@ class Traced:
                         return i, self.lines[i][1]
                 left = deadline - time.monotonic()
                 if left <= 0 or self.proc.poll() is not None:
-                    err = self.proc.stderr.read().decode(errors="replace") if self.proc.poll() is not None else ""
+                    err = (self.proc.stderr.read().decode(errors="replace")
+                           if self.proc.poll() is not None and self.proc.stderr is not None else "")
                     raise RuntimeError(f"no '{kind}' line from {self.proc.args[0]} {err.strip()}")
                 self.cond.wait(min(left, 0.2))
 
