@@ -148,33 +148,11 @@ class Watcher:
         return first, last, window, size
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.stdin.close()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-
-
-def task_ns(pid):
-    """CPU time of each live thread of pid, in nanoseconds, from the scheduler's counters."""
-    times = {}
-    try:
-        tasks = os.listdir(f"/proc/{pid}/task")
-    except OSError:
-        return times
-    for task in tasks:
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                times[task] = int(f.read().split()[0])
-        except OSError:
-            pass
-    return times
+        measure.end_process(self.proc, self.proc.stdin.close)
 
 
 def spent(before, after):
-    """CPU time between two task_ns readings (a thread born in between counts from zero)."""
+    """CPU time between two thread_ns readings (a thread born in between counts from zero)."""
     return sum(ns - before.get(task, 0) for task, ns in after.items())
 
 
@@ -249,6 +227,8 @@ def main():
     server = {n: [] for n in names}
     presses = {n: [] for n in names}
 
+    # Other work on the machine moves the start-ups and the presses: say how much there was.
+    print(f"measure_peers: load average {os.getloadavg()[0]:.2f} at the start", file=sys.stderr)
     xvfb, display = measure.start_xvfb()
     bus = None
     try:
@@ -282,9 +262,9 @@ def main():
                 if program.start_game:
                     program.start_game(env, window)
                 time.sleep(1.0)
-                p0, x0, t0 = task_ns(p.proc.pid), task_ns(xvfb.pid), measure.now_ns()
+                p0, x0, t0 = measure.thread_ns(p.proc.pid), measure.thread_ns(xvfb.pid), measure.now_ns()
                 time.sleep(args.live_seconds)
-                p1, x1, t1 = task_ns(p.proc.pid), task_ns(xvfb.pid), measure.now_ns()
+                p1, x1, t1 = measure.thread_ns(p.proc.pid), measure.thread_ns(xvfb.pid), measure.now_ns()
                 scale = args.live_seconds * 1e9 / (t1 - t0)  # to exactly the stretch asked for
                 cpu[program.name].append(spent(p0, p1) * scale)
                 server[program.name].append(spent(x0, x1) * scale)
@@ -318,6 +298,7 @@ def main():
         xvfb.wait()
         shutil.rmtree(scratch, ignore_errors=True)
 
+    print(f"measure_peers: load average {os.getloadavg()[0]:.2f} at the end", file=sys.stderr)
     med = {key: {n: statistics.median(v) if v else None for n, v in table.items()}
            for key, table in (("visible", visible), ("drawn", drawn), ("rss", rss), ("cpu", cpu),
                               ("server", server), ("press", presses))}

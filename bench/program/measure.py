@@ -59,6 +59,33 @@ def score_file(level=40012, music=40014):
     return struct.pack("<H", 0xF025) + entry * 6 + struct.pack("<ii", level, music)
 
 
+def thread_ns(pid):
+    """CPU time of each live thread of pid, in nanoseconds, from the scheduler's counters."""
+    times = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return times
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                times[task] = int(f.read().split()[0])
+        except OSError:
+            pass
+    return times
+
+
+def end_process(proc, ask):
+    """Ask a process to end (ask() sends the request), then kill it after 5 s."""
+    if proc.poll() is None:
+        ask()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 class Traced:
     """One program started with a trace pipe; its lines are collected as they come."""
 
@@ -111,14 +138,7 @@ class Traced:
 
     def sched_ns(self):
         """CPU time of the live threads, in nanoseconds, from the scheduler's counters."""
-        total = 0
-        for task in os.listdir(f"/proc/{self.proc.pid}/task"):
-            try:
-                with open(f"/proc/{self.proc.pid}/task/{task}/schedstat") as f:
-                    total += int(f.read().split()[0])
-            except OSError:
-                pass
-        return total
+        return sum(thread_ns(self.proc.pid).values())
 
     def peak_rss(self):
         with open(f"/proc/{self.proc.pid}/status") as f:
@@ -135,13 +155,7 @@ class Traced:
         return out[0]
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc, lambda: self.proc.send_signal(signal.SIGTERM))
 
 
 def two_copies_and_paint(build):
