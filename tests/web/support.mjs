@@ -224,6 +224,21 @@ export function differences(a, b, box = [0, 0, a.width, a.height]) {
   return found;
 }
 
+// The smallest box [left, top, right, bottom) around every pixel where a and b differ;
+// null when they are the same.
+export function changedBox(a, b) {
+  let box = null;
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = 0; x < a.width; ++x) {
+      const i = 3 * (y * a.width + x);
+      if (a.rgb[i] === b.rgb[i] && a.rgb[i + 1] === b.rgb[i + 1] && a.rgb[i + 2] === b.rgb[i + 2]) continue;
+      if (!box) box = [x, y, x + 1, y + 1];
+      box = [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x + 1), Math.max(box[3], y + 1)];
+    }
+  }
+  return box;
+}
+
 // The presses that clear a board dealt under `random` (tanrok-solve's "click X Y").
 export function solution(solve, level, random) {
   const out = spawnSync(solve, ['--level', level, '--random', random], { encoding: 'utf8' });
