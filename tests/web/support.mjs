@@ -239,6 +239,35 @@ export function changedBox(a, b) {
   return box;
 }
 
+// The clock's region and its faces on the headless host, from shots a second apart:
+// the web page's clock runs in real time, the headless one in virtual time.
+export function clockFaces(script, random, seconds = 12) {
+  const steps = ['shot c0'];
+  for (let i = 1; i <= seconds; ++i) steps.push('wait 1000', `shot c${i}`);
+  const shots = headlessShots(script, random, steps);
+  let box = null;
+  for (let i = 1; i <= seconds; ++i) {
+    const b = changedBox(shots.c0, shots[`c${i}`]);
+    if (b) box = box ? [Math.min(box[0], b[0]), Math.min(box[1], b[1]), Math.max(box[2], b[2]), Math.max(box[3], b[3])] : b;
+  }
+  if (!box) throw new Error('the headless clock never changed');
+  return { box, faces: Object.values(shots) };
+}
+
+// Where the page's screen differs from the headless shot of the same moment below
+// the command bar's band (its titles follow the browser's text): everything as it
+// is, and the clock as one of the faces it showed.
+export const COMMAND_BAR_BAND = 26;
+export function momentDifferences(web, shot, clock) {
+  const [l, t, r, b] = clock.box;
+  const outside = [];
+  for (const band of [[0, COMMAND_BAR_BAND, web.width, t], [0, t, l, b], [r, t, web.width, b], [0, b, web.width, web.height]]) {
+    outside.push(...differences(web, shot, band));
+  }
+  if (outside.length) return outside;
+  return clock.faces.some((face) => differences(web, face, clock.box).length === 0) ? [] : [{ clock: 'no face matches' }];
+}
+
 // The presses that clear a board dealt under `random` (tanrok-solve's "click X Y").
 export function solution(solve, level, random) {
   const out = spawnSync(solve, ['--level', level, '--random', random], { encoding: 'utf8' });

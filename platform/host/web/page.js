@@ -24,11 +24,12 @@ var TanrokPage = (function () {
 
   const page = {};
   let width = 800, height = 600, fixedScale = 0;
-  // The device screen one to one, the picture on the page when it is scaled
-  // between whole factors, and that picture's repeat to the next whole factor.
-  let screen = null, screenCtx = null, display = null, displayCtx = null, wide = null, wideCtx = null;
+  // The device screen one to one, and the picture on the page when it is scaled
+  // between whole factors.
+  let screen = null, screenCtx = null, display = null, displayCtx = null;
   let image = null, imagePtr = 0, imageBuffer = null;
-  let factor = 1, wholeFactor = 1, sharp = false;
+  let scaledImage = null, scaledPtr = 0, scaledBuffer = null;
+  let sharp = false, scaledSize = [0, 0], layoutGeneration = 0;
   const queue = [];
   let wake = null;
   let textInput = null, textMode = false, lastKey = '';
@@ -153,9 +154,8 @@ var TanrokPage = (function () {
 
   // ---- The canvases and their scaling ----------------------------------------------------
   // Whole factors are the screen canvas itself, enlarged by the browser without
-  // filtering; between them the picture is sharp bilinear: each screen pixel
-  // repeated to the next whole factor up (wide), and that filtered down to the
-  // page's device pixels (display).
+  // filtering; between them the host draws the picture sharp (sharp_scaler.cpp) at
+  // the page's device pixels into the display canvas, shown one to one.
 
   function layout() {
     const dpr = window.devicePixelRatio || 1;
@@ -164,7 +164,6 @@ var TanrokPage = (function () {
     let f = fixedScale > 0 ? fixedScale * dpr : Math.min(deviceWidth / width, deviceHeight / height);
     if (!(f > 0)) f = 1;
     if (Math.abs(f - Math.round(f)) < 1e-9 && Math.round(f) >= 1) f = Math.round(f);
-    factor = f;
     const outWidth = Math.max(1, Math.round(width * f));
     const outHeight = Math.max(1, Math.round(height * f));
     sharp = !Number.isInteger(f);
@@ -176,38 +175,39 @@ var TanrokPage = (function () {
     shown.style.height = (outHeight / dpr) + 'px';
     shown.style.left = (Math.max(0, Math.floor((deviceWidth - outWidth) / 2)) / dpr) + 'px';
     shown.style.top = (Math.max(0, Math.floor((deviceHeight - outHeight) / 2)) / dpr) + 'px';
-    if (sharp) {
-      wholeFactor = Math.max(1, Math.ceil(f));
-      if (wide.width !== width * wholeFactor || wide.height !== height * wholeFactor) {
-        wide.width = width * wholeFactor;
-        wide.height = height * wholeFactor;
-      }
-      if (display.width !== outWidth || display.height !== outHeight) {
+    const size = sharp ? [outWidth, outHeight] : [0, 0];
+    if (size[0] !== scaledSize[0] || size[1] !== scaledSize[1]) {
+      scaledSize = size;
+      if (sharp) {
         display.width = outWidth;
         display.height = outHeight;
       }
-      wideCtx.imageSmoothingEnabled = false;
-      displayCtx.imageSmoothingEnabled = true;
-      displayCtx.imageSmoothingQuality = f < 1 ? 'high' : 'low';
-      scaleArea(0, 0, width, height);
+      ++layoutGeneration;
+      // The host draws the new picture as soon as it runs again.
+      if (wake) { const w = wake; wake = null; w(); }
     }
   }
 
-  // The screen's rectangle from (l, t) to (r, b) onto the scaled picture; the
-  // filter reaches one screen pixel beyond it, so that much is drawn again.
-  function scaleArea(l, t, r, b) {
-    const k = wholeFactor;
-    wideCtx.drawImage(screen, l, t, r - l, b - t, l * k, t * k, (r - l) * k, (b - t) * k);
-    const sl = Math.max(0, l - 1), st = Math.max(0, t - 1), sr = Math.min(width, r + 1), sb = Math.min(height, b + 1);
-    const f = factor;
-    displayCtx.save();
-    displayCtx.beginPath();
-    const cl = Math.max(0, Math.floor(l * f) - 1), ct = Math.max(0, Math.floor(t * f) - 1);
-    displayCtx.rect(cl, ct, Math.ceil(r * f) + 1 - cl, Math.ceil(b * f) + 1 - ct);
-    displayCtx.clip();
-    displayCtx.drawImage(wide, sl * k, st * k, (sr - sl) * k, (sb - st) * k, sl * f, st * f, (sr - sl) * f, (sb - st) * f);
-    displayCtx.restore();
-  }
+  // out = the layout's generation, and the display canvas's size (0 × 0 while the
+  // screen canvas itself is shown).
+  page.layout = function (out) {
+    HEAP32[(out >> 2) + 0] = layoutGeneration;
+    HEAP32[(out >> 2) + 1] = scaledSize[0];
+    HEAP32[(out >> 2) + 2] = scaledSize[1];
+  };
+
+  // The host's scaled picture (w × h RGBA words) to the display canvas, only the
+  // rectangle from (l, t) to (r, b).
+  page.presentScaled = function (rgba, w, h, l, t, r, b) {
+    if (!sharp || display.width !== w || display.height !== h || l >= r || t >= b) return;
+    if (!scaledImage || scaledBuffer !== HEAPU8.buffer || scaledPtr !== rgba || scaledImage.width !== w ||
+        scaledImage.height !== h) {
+      scaledImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+      scaledBuffer = HEAPU8.buffer;
+      scaledPtr = rgba;
+    }
+    displayCtx.putImageData(scaledImage, 0, 0, l, t, r - l, b - t);
+  };
 
   function canvasAt(e) {
     const r = (sharp ? display : screen).getBoundingClientRect();
@@ -359,8 +359,6 @@ var TanrokPage = (function () {
     display.className = screen.className;
     screen.parentNode.insertBefore(display, screen.nextSibling);
     displayCtx = display.getContext('2d', {alpha: false});
-    wide = document.createElement('canvas');
-    wideCtx = wide.getContext('2d', {alpha: false});
     textCanvas = document.createElement('canvas');
     textCanvas.width = 256;
     textCanvas.height = 64;
@@ -401,8 +399,8 @@ var TanrokPage = (function () {
 
   // ---- The screen -------------------------------------------------------------------------
 
-  // The changed rectangles of the host's RGBA copy of the screen to the screen canvas
-  // (and on to the scaled picture). rects: count × (left, top, right, bottom).
+  // The changed rectangles of the host's RGBA copy of the screen to the screen
+  // canvas. rects: count × (left, top, right, bottom).
   page.present = function (rgba, rects, count) {
     if (!image || imageBuffer !== HEAPU8.buffer || imagePtr !== rgba) {
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
@@ -416,8 +414,11 @@ var TanrokPage = (function () {
       const b = Math.min(height, HEAP32[(rects >> 2) + 4 * i + 3]);
       if (l >= r || t >= b) continue;
       screenCtx.putImageData(image, 0, 0, l, t, r - l, b - t);
-      if (sharp) scaleArea(l, t, r, b);
     }
+  };
+
+  // A present is on the page: counted, and timed from the press that led to it.
+  page.presented = function () {
     if (page.presents++ === 0) page.firstFrameMs = performance.now();
     if (page.pressAt !== undefined) {
       (page.pressToPresent = page.pressToPresent || []).push(performance.now() - page.pressAt);

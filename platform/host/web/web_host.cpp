@@ -19,6 +19,7 @@
 #include "platform/host/common/entry.h"
 #include "platform/host/host.h"
 #include "platform/host/web/page_options.h"
+#include "platform/host/web/sharp_scaler.h"
 
 // ---- Calls into the page (page.js) -------------------------------------------------------
 // Each is one line: the page's side does the work, in real JavaScript.
@@ -29,6 +30,10 @@ EM_ASYNC_JS(void, page_wait, (double ms), { await TanrokPage.wait(ms); });
 EM_ASYNC_JS(void, page_sleep, (double ms), { await TanrokPage.sleep(ms); });
 EM_JS(void, page_present, (const uint8_t* rgba, const int* rects, int count),
       { TanrokPage.present(rgba, rects, count); });
+EM_JS(void, page_layout, (int* out), { TanrokPage.layout(out); });
+EM_JS(void, page_present_scaled, (const uint32_t* rgba, int w, int h, int l, int t, int r, int b),
+      { TanrokPage.presentScaled(rgba, w, h, l, t, r, b); });
+EM_JS(void, page_presented, (), { TanrokPage.presented(); });
 EM_JS(void, page_font_metrics, (const char* family, int size, int bold, int* out),
       { TanrokPage.fontMetrics(family, size, bold, out); });
 EM_JS(void, page_text_measure, (const char* family, int size, int bold, const char16_t* text, int length, int* out),
@@ -117,10 +122,16 @@ public:
             }
         }
         page_present(reinterpret_cast<const uint8_t*>(rgba_.data()), &changed->left, count);
+        shown_ = true;
+        if (!take_layout()) {
+            for (int i = 0; i < count; ++i) present_scaled(changed[i]);
+        }
+        page_presented();
     }
 
     bool wait_event(uint64_t deadline_ms, Event& event) override {
         while (true) {
+            if (take_layout()) page_presented();
             if (poll(event)) return true;
             const uint64_t now = now_ms();
             if (deadline_ms <= now) return false;
@@ -172,6 +183,27 @@ public:
     void text_field_focus(bool focused) override { page_text_field(focused ? 1 : 0); }
 
 private:
+    // The page's picture between whole factors: a new size is drawn whole from the
+    // host's copy of the screen, without the core. True when it was.
+    bool take_layout() {
+        std::array<int, 3> out{};
+        page_layout(out.data());
+        if (out[0] == layout_generation_) return false;
+        layout_generation_ = out[0];
+        scaler_.configure(screen_.width, screen_.height, out[1], out[2]);
+        scaled_.assign(static_cast<std::size_t>(out[1]) * static_cast<std::size_t>(out[2]), 0xFF000000u);
+        if (!shown_) return false;
+        present_scaled(Rect{0, 0, screen_.width, screen_.height});
+        return true;
+    }
+
+    void present_scaled(const Rect& changed) {
+        if (scaled_.empty()) return;
+        const Rect area = scaler_.scale(rgba_.data(), scaled_.data(), changed);
+        page_present_scaled(scaled_.data(), scaler_.out_width(), scaler_.out_height(), area.left, area.top, area.right,
+                            area.bottom);
+    }
+
     bool poll(Event& event) {
         std::array<int, 6> out{};
         char16_t text[std::extent_v<decltype(Event::text)>] = {};
@@ -188,7 +220,11 @@ private:
     }
 
     Size screen_;
-    std::vector<uint32_t> rgba_;
+    std::vector<uint32_t> rgba_;  // the screen as the canvas takes it, kept whole
+    bool shown_ = false;          // rgba_ holds a whole screen
+    SharpScaler scaler_;
+    std::vector<uint32_t> scaled_;  // the picture between whole factors, or empty
+    int layout_generation_ = -1;
     std::optional<WebAudio> audio_;  // the one sink, when the page has Web Audio
     double start_ = 0;
 };
