@@ -102,13 +102,14 @@ export class Game {
     await this.firstFrame();
   }
   presents() { return this.page.evaluate(() => TanrokPage.presents); }
-  // Until nothing was presented for quietMs: the program waits for input again.
-  async settled(quietMs = 200) {
+  // Until the program waits for input again with nothing queued, and has presented
+  // nothing more meanwhile (its sleeps, a sound's pause, are not waits).
+  async settled(quietMs = 60) {
     let last = -1;
-    for (let i = 0; i < 200; ++i) {
-      const n = await this.presents();
-      if (n === last) return;
-      last = n;
+    for (let i = 0; i < 1000; ++i) {
+      const [idle, n] = await this.page.evaluate(() => [TanrokPage.idle() || !!TanrokPage.endedLine, TanrokPage.presents]);
+      if (idle && n === last) return;
+      last = idle ? n : -1;
       await sleep(quietMs);
     }
     throw new Error('the page never settled');

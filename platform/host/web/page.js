@@ -36,7 +36,8 @@ var TanrokPage = (function () {
   let textCanvas = null, textCtx = null, textData = null;
   let audio = null, audioNode = null, audioSource = false;
   let storage = false, dataMount = null, nextLock = 1;
-  const locks = new Map();  // token → the release of its Web Lock
+  const locks = new Map();      // token → its Web Lock: name, release, and when it is gone
+  const releasing = new Map();  // name → when the lock this tab let go of is free
   page.presents = 0;        // counted for the tests and the benchmark
   page.firstFrameMs = 0;
   page.screenWidth = function () { return width; };
@@ -114,33 +115,44 @@ var TanrokPage = (function () {
   }
 
   // The share mode of one open, as a Web Lock of the page's origin: exclusive, or
-  // shared with other readers; never waited for. 0 when another tab holds it.
+  // shared with other readers; never waited for. 0 when another tab holds it. A
+  // lock this tab let go of is free only once the browser has taken it back, so a
+  // new open of the same file waits for that first.
   page.lock = async function (keyPtr, exclusive) {
     const name = 'tanrok:' + UTF8ToString(keyPtr);
-    let token = 0;
+    const token = nextLock++;
     if (!navigator.locks) {
-      token = nextLock++;
-      locks.set(token, function () {});
+      locks.set(token, {name: name, release: function () {}, gone: Promise.resolve()});
     } else {
-      token = await new Promise(function (resolve) {
-        navigator.locks.request(name, {mode: exclusive ? 'exclusive' : 'shared', ifAvailable: true}, function (lock) {
-          if (!lock) { resolve(0); return undefined; }
-          const mine = nextLock++;
-          return new Promise(function (release) {
-            locks.set(mine, release);
-            resolve(mine);
-          });
-        }).catch(function () { resolve(0); });
+      const before = releasing.get(name);
+      if (before) await before;
+      const held = await new Promise(function (resolve) {
+        let release = null;
+        const gone = navigator.locks.request(name, {mode: exclusive ? 'exclusive' : 'shared', ifAvailable: true},
+          function (lock) {
+            if (!lock) { resolve(false); return undefined; }
+            return new Promise(function (r) {
+              release = r;
+              locks.set(token, {name: name, release: release, gone: gone});
+              resolve(true);
+            });
+          }).catch(function () { resolve(false); });
       });
+      if (!held) return 0;
     }
-    if (token) await refresh();
+    await refresh();
     return token;
   };
 
   page.unlock = function (token) {
-    const release = locks.get(token);
+    const lock = locks.get(token);
+    if (!lock) return;
     locks.delete(token);
-    if (release) release();
+    const free = lock.gone.catch(function () {}).then(function () {
+      if (releasing.get(lock.name) === free) releasing.delete(lock.name);
+    });
+    releasing.set(lock.name, free);
+    lock.release();
   };
 
   // The folder into IndexedDB in one transaction; 1 when it got there. emscripten's
@@ -392,6 +404,9 @@ var TanrokPage = (function () {
       if (ms >= 0) timer = setTimeout(function () { wake = null; resolve(); }, ms);
     });
   };
+
+  // The program waits for input with nothing queued (not in a sleep, not at work).
+  page.idle = function () { return wake !== null && queue.length === 0; };
 
   page.sleep = function (ms) {
     return new Promise(function (resolve) { setTimeout(resolve, ms); });
