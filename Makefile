@@ -1,15 +1,19 @@
 # The two set-up commands of the README: 'make run' and 'make test'. Both install
 # what is missing (tools/setup.sh), then build with CMake and Ninja. 'make windows'
 # cross-compiles tanrok.exe and its zip with mingw-w64; 'make test' plays it under Wine.
+# 'make web' builds the page with emscripten into build-web/ (one static folder);
+# 'make test' plays it in headless Chromium.
 BUILD      ?= build
 WINDOWS_BUILD ?= build-windows
+WEB_BUILD  ?= build-web
+WASM_BUILD ?= build-wasm
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WERROR     ?= $(if $(CI),ON,OFF)
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup build run windows test test-unit test-asan bench fuzz fuzz-short soak clean install
+.PHONY: all setup build run windows web test test-unit test-asan bench fuzz fuzz-short soak clean install
 
 all: build
 
@@ -32,7 +36,17 @@ $(WINDOWS_BUILD)/build.ninja:
 windows: setup $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-test: setup build windows
+# emscripten's optimiser runs on Node and needs Debian's own modules (acorn), which a
+# Node from elsewhere on the PATH does not look for.
+EM_ENV = NODE_PATH=/usr/share/nodejs
+$(WASM_BUILD)/build.ninja:
+	$(EM_ENV) emcmake cmake -S . -B $(WASM_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DTANROK_WERROR=$(WERROR) -DTANROK_WEB_SITE=$(abspath $(WEB_BUILD))
+
+web: setup $(WASM_BUILD)/build.ninja
+	$(EM_ENV) cmake --build $(WASM_BUILD) -j $(JOBS)
+
+test: setup build windows web
 	TANROK_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) bash tools/run-tests.sh
 
 bench: setup build
@@ -56,4 +70,4 @@ soak: setup build
 	bash tools/soak/run-soak.sh --build $(BUILD) --steps $(STEPS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WASM_BUILD) $(WEB_BUILD)

@@ -13,7 +13,13 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils libx11-dev imagemagick
   python3 python3-pil
+  emscripten chromium
 )
+# The web tests' driver comes from npm with Node.js; a Node.js from elsewhere that
+# brings its own npm is left as it is.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

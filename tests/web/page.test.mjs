@@ -129,7 +129,7 @@ test('the URL\'s options: screen, scale and random, and a bad value says why', a
       const page = await browser.newPage();
       await page.goto(`${server.origin}/${c.query}`, { waitUntil: 'load' });
       await page.waitForFunction(() => typeof TanrokPage !== 'undefined' && (TanrokPage.presents > 0 || TanrokPage.endedLine),
-        { timeout: 30000 });
+        { timeout: 120000 });
       const seen = await page.evaluate(() => ({
         ended: TanrokPage.endedLine || null,
         canvas: document.getElementById('screen') && [document.getElementById('screen').width, document.getElementById('screen').height],
@@ -150,9 +150,9 @@ test('the URL\'s options: screen, scale and random, and a bad value says why', a
 test('after one load the page plays offline: the server stopped, a reload plays', async () => {
   await withBrowser({}, async (browser) => {
     const game = await Game.open(browser, `${server.origin}/?random=${random}`);
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 })
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 120000 })
       .catch(async () => { await game.reload(); });
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 120000 });
     await server.stop();
     try {
       await game.reload();

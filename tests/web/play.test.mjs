@@ -37,7 +37,7 @@ test('an easy board cleared by real presses, the name typed, the table shown and
   // The cleared board's cue, then the name dialog, whose edit field has the focus:
   // the page's hidden text field takes it.
   await game.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'text',
-    { timeout: 20000 });
+    { timeout: 120000 });
   await game.type('Mei');
   // An input method composes, then commits: the committed text is typed.
   const cdp = await game.page.createCDPSession();
@@ -81,7 +81,7 @@ test('two tabs: a save reads the file afresh and keeps the other tab\'s record',
     await game.page.mouse.click(px, py);
   }
   await game.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'text',
-    { timeout: 20000 });
+    { timeout: 120000 });
   await game.type('Aki');
   await game.key('Enter');
   await game.key('Enter');

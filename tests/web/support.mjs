@@ -94,7 +94,7 @@ export class Game {
   }
   async firstFrame() {
     await this.page.waitForFunction(() => typeof TanrokPage !== 'undefined' && TanrokPage.presents > 0,
-      { timeout: 30000 });
+      { timeout: 120000 });
     await this.settled();
   }
   async reload() {

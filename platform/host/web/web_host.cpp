@@ -5,6 +5,9 @@
 // (Asyncify) until an event or the deadline, so the message loop and every modal
 // loop inside it run as they do on the desktop.
 #include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -28,6 +31,7 @@ EM_JS(void, page_open, (int width, int height, int scale), { TanrokPage.open(wid
 EM_JS(int, page_poll, (int* out, char16_t* text, int capacity), { return TanrokPage.poll(out, text, capacity); });
 EM_ASYNC_JS(void, page_wait, (double ms), { await TanrokPage.wait(ms); });
 EM_ASYNC_JS(void, page_sleep, (double ms), { await TanrokPage.sleep(ms); });
+static_assert(sizeof(tanrok::host::Rect) == 4 * sizeof(int));
 EM_JS(void, page_present, (const uint8_t* rgba, const int* rects, int count),
       { TanrokPage.present(rgba, rects, count); });
 EM_JS(void, page_layout, (int* out), { TanrokPage.layout(out); });
@@ -88,6 +92,35 @@ WebAudio* g_audio = nullptr;
 
 // ---- The host ------------------------------------------------------------------------------
 
+// 0x00RRGGBB words to the canvas's R, G, B, A bytes (0xAABBGGRR as little-endian
+// words) over the copy the canvas already shows, four at a time with one byte
+// shuffle; widens [first, last) to the pixels that differ from it.
+void to_rgba(const uint32_t* from, uint32_t* to, int count, int& first, int& last) {
+    int x = 0;
+#ifdef __wasm_simd128__
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
+    for (; x + 4 <= count; x += 4) {
+        const v128_t p = wasm_v128_load(from + x);
+        const v128_t now = wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
+                                        opaque);
+        if (!wasm_i32x4_all_true(wasm_i32x4_eq(now, wasm_v128_load(to + x)))) {
+            first = std::min(first, x);
+            last = std::max(last, x + 4);
+            wasm_v128_store(to + x, now);
+        }
+    }
+#endif
+    for (; x < count; ++x) {
+        const uint32_t p = from[x];
+        const uint32_t now = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        if (now != to[x]) {
+            first = std::min(first, x);
+            last = std::max(last, x + 1);
+            to[x] = now;
+        }
+    }
+}
+
 class WebHost : public Host {
 public:
     WebHost(Size screen, int scale)
@@ -103,28 +136,31 @@ public:
     Size screen_size() const override { return screen_; }
 
     void present(const uint32_t* pixels, const Rect* changed, int count) override {
-        static_assert(sizeof(Rect) == 4 * sizeof(int));
-        // 0x00RRGGBB words become the canvas's R, G, B, A bytes (0xAABBGGRR as a
-        // little-endian word), only inside the changed rectangles.
+        // Each changed rectangle shrinks to the pixels that really differ from what the
+        // canvas shows: a press repaints the whole frame, but changes a tile or two.
+        count = std::min(count, kMaxRects);
+        int put = 0;
         for (int i = 0; i < count; ++i) {
             const int left = std::max(changed[i].left, 0);
             const int right = std::min(changed[i].right, screen_.width);
             const int top = std::max(changed[i].top, 0);
             const int bottom = std::min(changed[i].bottom, screen_.height);
+            Rect differ{screen_.width, screen_.height, 0, 0};
             for (int y = top; y < bottom; ++y) {
                 const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_.width);
-                const uint32_t* from = pixels + row;
-                uint32_t* to = rgba_.data() + row;
-                for (int x = left; x < right; ++x) {
-                    const uint32_t p = from[x];
-                    to[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+                int first = right - left, last = 0;
+                to_rgba(pixels + row + left, rgba_.data() + row + left, right - left, first, last);
+                if (first < last) {
+                    differ = Rect{std::min(differ.left, left + first), std::min(differ.top, y),
+                                  std::max(differ.right, left + last), y + 1};
                 }
             }
+            if (differ.left < differ.right) puts_[static_cast<std::size_t>(put++)] = differ;
         }
-        page_present(reinterpret_cast<const uint8_t*>(rgba_.data()), &changed->left, count);
+        page_present(reinterpret_cast<const uint8_t*>(rgba_.data()), &puts_[0].left, put);
         shown_ = true;
         if (!take_layout()) {
-            for (int i = 0; i < count; ++i) present_scaled(changed[i]);
+            for (int i = 0; i < put; ++i) present_scaled(puts_[static_cast<std::size_t>(i)]);
         }
         page_presented();
     }
@@ -219,8 +255,10 @@ private:
         return true;
     }
 
+    static constexpr int kMaxRects = 64;  // the core reports fewer; more would be clipped
     Size screen_;
-    std::vector<uint32_t> rgba_;  // the screen as the canvas takes it, kept whole
+    std::vector<uint32_t> rgba_;  // the screen as the canvas shows it, kept whole
+    std::array<Rect, kMaxRects> puts_{};
     bool shown_ = false;          // rgba_ holds a whole screen
     SharpScaler scaler_;
     std::vector<uint32_t> scaled_;  // the picture between whole factors, or empty
