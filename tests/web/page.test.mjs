@@ -37,6 +37,11 @@ test('the playfield equals the headless program\'s at the first frame and after 
     assert.deepEqual(momentDifferences(await game.screen(), headless.selected, clock), []);
     await game.click(...pairs[1]);
     assert.deepEqual(momentDifferences(await game.screen(), headless.removed, clock), []);
+    // The music (on by default) plays through Web Audio once a press has started it,
+    // rendered by the mixer at the context's own rate.
+    const sound = await game.page.waitForFunction(() => TanrokPage.audioFrames > 0 && TanrokPage.audioPeak > 0 &&
+      { frames: TanrokPage.audioFrames, rate: TanrokPage.audioRate() }, { timeout: 120000 });
+    assert.ok((await sound.jsonValue()).rate >= 8000);
     assert.equal(await game.page.title(), 'Tanrok for CE');
     const icon = await game.page.evaluate(() => document.querySelector('link[rel="icon"]').href);
     assert.match(icon, /^data:image\/png;base64,/, 'the program\'s icon is not the page\'s');

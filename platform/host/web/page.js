@@ -40,6 +40,8 @@ var TanrokPage = (function () {
   const releasing = new Map();  // name → when the lock this tab let go of is free
   page.presents = 0;        // counted for the tests and the benchmark
   page.firstFrameMs = 0;
+  page.audioFrames = 0;     // frames the mixer rendered into the page's sound, and
+  page.audioPeak = 0;       // their loudest sample, for the tests
   page.screenWidth = function () { return width; };
   page.screenHeight = function () { return height; };
 
@@ -562,10 +564,14 @@ var TanrokPage = (function () {
           return;
         }
         const samples = HEAP16.subarray(at >> 1, (at >> 1) + 2 * frames);
+        let peak = 0;
         for (let i = 0; i < frames; ++i) {
           left[i] = samples[2 * i] / 32768;
           right[i] = samples[2 * i + 1] / 32768;
+          peak = Math.max(peak, Math.abs(samples[2 * i]), Math.abs(samples[2 * i + 1]));
         }
+        page.audioFrames += frames;
+        page.audioPeak = Math.max(page.audioPeak, peak);
       };
       audioNode.connect(audio.destination);
       return Math.round(audio.sampleRate);
@@ -576,6 +582,7 @@ var TanrokPage = (function () {
   };
 
   page.audioSource = function (present) { audioSource = !!present; };
+  page.audioRate = function () { return audio ? audio.sampleRate : 0; };
 
   // ---- Options and the end ----------------------------------------------------------------------
 
