@@ -33,10 +33,18 @@ test('the playfield equals the headless program\'s at the first frame and after 
   await withBrowser({}, async (browser) => {
     const game = await Game.open(browser, `${server.origin}/?random=${random}`);
     assert.deepEqual(momentDifferences(await game.screen(), headless.first, clock), []);
+    // The page's runtime takes nothing from the program's heap for a press, a
+    // removal or the waits between them.
+    await game.page.evaluate(() => {
+      const malloc = _malloc;
+      window.heapTakes = 0;
+      _malloc = function (n) { ++window.heapTakes; return malloc(n); };
+    });
     await game.click(...pairs[0]);
     assert.deepEqual(momentDifferences(await game.screen(), headless.selected, clock), []);
     await game.click(...pairs[1]);
     assert.deepEqual(momentDifferences(await game.screen(), headless.removed, clock), []);
+    assert.equal(await game.page.evaluate(() => window.heapTakes), 0);
     // The music (on by default) plays through Web Audio once a press has started it,
     // rendered by the mixer at the context's own rate.
     const sound = await game.page.waitForFunction(() => TanrokPage.audioFrames > 0 && TanrokPage.audioPeak > 0 &&

@@ -360,7 +360,27 @@ var TanrokPage = (function () {
     watchRatio();
   }
 
+  // Asyncify's runtime takes a block from the heap for the saved stack at every
+  // suspension (each wait and sleep) and frees it when the program resumes: the
+  // one block is kept instead, so a press, a paint or a tick allocates nothing.
+  function keepAsyncifyBlock() {
+    if (typeof Asyncify === 'undefined' || !Asyncify.allocateData) return;
+    const HEADER = 12;  // the saved stack's bounds and the function to rewind into
+    const free = _free;
+    let block = 0;
+    Asyncify.allocateData = function () {
+      if (!block) block = _malloc(HEADER + Asyncify.StackSize);
+      Asyncify.setDataHeader(block, block + HEADER, Asyncify.StackSize);
+      Asyncify.setDataRewindFunc(block);
+      return block;
+    };
+    _free = function (ptr) {
+      if (ptr !== block) free(ptr);
+    };
+  }
+
   page.open = function (w, h, scale) {
+    keepAsyncifyBlock();
     width = w;
     height = h;
     fixedScale = scale;
