@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test, after } from 'node:test';
 
-import { Server, launch, Game, changedBox, differences, clockFaces, momentDifferences, headlessShots,
+import { Server, Game, withBrowser, changedBox, differences, clockFaces, momentDifferences, headlessShots,
   solution } from './support.mjs';
 import { SITE, SCRIPT, SOLVE, SCORE_FILE, IDM, readScoreFile } from './common.mjs';
 
@@ -17,15 +17,6 @@ after(() => server.stop());
 const random = 'count';
 const url = `${server.origin}/?random=${random}`;
 const ENDED = 'Tanrok has ended: reload to play again';
-
-async function withBrowser(options, body) {
-  const browser = await launch(options);
-  try {
-    return await body(browser);
-  } finally {
-    await browser.done();
-  }
-}
 
 // The Option menu's pop-up as the page shows it: where it stands and its pixels.
 async function optionMenu(game) {

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test, after } from 'node:test';
 
-import { Server, launch, Game, decodePng, clockFaces, momentDifferences, headlessShots, solution } from './support.mjs';
+import { Server, Game, withBrowser, decodePng, clockFaces, momentDifferences, headlessShots, solution } from './support.mjs';
 import { SITE, SCRIPT, SOLVE } from './common.mjs';
 
 const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT || 8913));
@@ -19,15 +19,6 @@ const clock = clockFaces(SCRIPT, random);
 const headless = headlessShots(SCRIPT, random, [
   'shot first', `click ${pairs[0].join(' ')}`, 'shot selected', `click ${pairs[1].join(' ')}`, 'shot removed',
 ]);
-
-async function withBrowser(options, body) {
-  const browser = await launch(options);
-  try {
-    return await body(browser);
-  } finally {
-    await browser.done();
-  }
-}
 
 test('the playfield equals the headless program\'s at the first frame and after a removed pair', async () => {
   await withBrowser({}, async (browser) => {

@@ -30,14 +30,7 @@ test('an easy board cleared by real presses, the name typed, the table shown and
   await setup.page.close();
 
   const game = await Game.open(browser, url);
-  for (const [x, y] of solution(SOLVE, 'easy', 'count')) {
-    const [px, py] = await game.pointOf(x, y);
-    await game.page.mouse.click(px, py);
-  }
-  // The cleared board's cue, then the name dialog, whose edit field has the focus:
-  // the page's hidden text field takes it.
-  await game.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'text',
-    { timeout: 120000 });
+  await game.clearToTheNameDialog(solution(SOLVE, 'easy', 'count'));
   await game.type('Mei');
   // An input method composes, then commits: the committed text is typed.
   const cdp = await game.page.createCDPSession();
@@ -76,12 +69,7 @@ test('two tabs: a save reads the file afresh and keeps the other tab\'s record',
   await game.page.bringToFront();
   await storeScoreFile(game, scoreFile({ level: IDM.EASY, music: IDM.BGM_OFF }));
   await game.reload();
-  for (const [x, y] of solution(SOLVE, 'easy', 'count')) {
-    const [px, py] = await game.pointOf(x, y);
-    await game.page.mouse.click(px, py);
-  }
-  await game.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'text',
-    { timeout: 120000 });
+  await game.clearToTheNameDialog(solution(SOLVE, 'easy', 'count'));
   await game.type('Aki');
   await game.key('Enter');
   await game.key('Enter');

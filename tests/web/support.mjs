@@ -77,6 +77,16 @@ export async function launch({ profile, viewport = { width: 800, height: 600 }, 
   return browser;
 }
 
+// Runs body with a browser of its own, closed afterwards whatever happens.
+export async function withBrowser(options, body) {
+  const browser = await launch(options);
+  try {
+    return await body(browser);
+  } finally {
+    await browser.done();
+  }
+}
+
 // The page's program as the tests watch it: Module.presents counts presents.
 export class Game {
   constructor(page) {
@@ -131,6 +141,16 @@ export class Game {
     const [px, py] = await this.pointOf(x, y);
     await this.page.touchscreen.tap(px, py);
     await this.settled();
+  }
+  // Presses that clear the board, as fast as a player could; then the cue, and the
+  // name dialog, whose edit control has the page's hidden text field take the focus.
+  async clearToTheNameDialog(presses) {
+    for (const [x, y] of presses) {
+      const [px, py] = await this.pointOf(x, y);
+      await this.page.mouse.click(px, py);
+    }
+    await this.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'text',
+      { timeout: 120000 });
   }
   async key(name) {
     await this.page.keyboard.press(name);
