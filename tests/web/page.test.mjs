@@ -27,6 +27,7 @@ test('the playfield equals the headless program\'s at the first frame and after 
     // The page's runtime takes nothing from the program's heap for a press, a
     // removal or the waits between them.
     await game.page.evaluate(() => {
+      _free(_malloc(1));  // each replaces itself by the module's export at its first call
       const malloc = _malloc;
       window.heapTakes = 0;
       _malloc = function (n) { ++window.heapTakes; return malloc(n); };
@@ -36,6 +37,7 @@ test('the playfield equals the headless program\'s at the first frame and after 
     await game.click(...pairs[1]);
     assert.deepEqual(momentDifferences(await game.screen(), headless.removed, clock), []);
     assert.equal(await game.page.evaluate(() => window.heapTakes), 0);
+    assert.ok(await game.page.evaluate(() => TanrokPage.keepsAsyncifyBlock()), 'the kept block can be freed');
     // The music (on by default) plays through Web Audio once a press has started it,
     // rendered by the mixer at the context's own rate.
     const sound = await game.page.waitForFunction(() => TanrokPage.audioFrames > 0 && TanrokPage.audioPeak > 0 &&

@@ -363,9 +363,13 @@ var TanrokPage = (function () {
   // Asyncify's runtime takes a block from the heap for the saved stack at every
   // suspension (each wait and sleep) and frees it when the program resumes: the
   // one block is kept instead, so a press, a paint or a tick allocates nothing.
+  let keptFree = null;
   function keepAsyncifyBlock() {
     if (typeof Asyncify === 'undefined' || !Asyncify.allocateData) return;
     const HEADER = 12;  // the saved stack's bounds and the function to rewind into
+    // The runtime's _free replaces itself by the module's export at its first call:
+    // one call first, so that what is wrapped is the export.
+    _free(0);
     const free = _free;
     let block = 0;
     Asyncify.allocateData = function () {
@@ -374,10 +378,11 @@ var TanrokPage = (function () {
       Asyncify.setDataRewindFunc(block);
       return block;
     };
-    _free = function (ptr) {
+    _free = keptFree = function (ptr) {
       if (ptr !== block) free(ptr);
     };
   }
+  page.keepsAsyncifyBlock = function () { return keptFree !== null && _free === keptFree; };
 
   page.open = function (w, h, scale) {
     keepAsyncifyBlock();
