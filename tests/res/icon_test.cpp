@@ -92,9 +92,12 @@ TEST_P(DesktopPng, IsAPngOfItsFoldersSize) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DesktopPng,
                          ::testing::Values(PngCase{"res/icons/16x16/tanrok.png", 16},
+                                           PngCase{"res/icons/24x24/tanrok.png", 24},
                                            PngCase{"res/icons/32x32/tanrok.png", 32},
                                            PngCase{"res/icons/48x48/tanrok.png", 48},
-                                           PngCase{"res/icons/64x64/tanrok.png", 64}),
+                                           PngCase{"res/icons/64x64/tanrok.png", 64},
+                                           PngCase{"res/icons/128x128/tanrok.png", 128},
+                                           PngCase{"res/icons/256x256/tanrok.png", 256}),
                          [](const auto& info) { return "px" + std::to_string(info.param.size); });
 
 TEST(DesktopEntry, LaunchesTanrokFromTheGamesMenu) {
