@@ -28,6 +28,7 @@
 #include "platform/core/window_manager.h"
 #include "platform/host/common/fonts.h"
 #include "platform/host/common/utf.h"
+#include "platform/host/sdl/desktop_icon.h"
 #include "platform/host/sdl/surface_image.h"
 
 #ifndef TANROK_VERSION
@@ -228,6 +229,10 @@ public:
         // The host handles the end signals itself (EndSignals), so that a box or
         // dialog that is open when one arrives ends too.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window's class under X11, which the desktop entry's StartupWMClass
+        // names, whatever the program file is called; SDL would take that name.
+        // One given in the environment still counts.
+        setenv("SDL_VIDEO_X11_WMCLASS", "tanrok", 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open the display: ") + SDL_GetError();
             return false;
@@ -323,11 +328,22 @@ public:
         if (display_gone_) return;
         SDL_SetWindowTitle(window_, utf16_to_utf8(title).c_str());
     }
+    // Task bars and window switchers show a window's icon at up to 64 pixels, 128
+    // on a screen scaled by two, and would blow the class icon's 16-pixel image
+    // up: the window gets the program's 128-pixel image of the same tile instead.
+    // The class icon stands in when that image cannot be read.
     void set_icon(const uint32_t* pixels, int width, int height) override {
-        if (display_gone_ || pixels == nullptr || width <= 0 || height <= 0) return;
-        icon_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (display_gone_) return;
+        platform::Surface large;
+        if (decode_png(desktop_icon_png(), large)) {
+            pixels = large.pixels.data();
+            width = large.width;
+            height = large.height;
+        }
+        if (pixels == nullptr || width <= 0 || height <= 0) return;
+        // SDL keeps a copy of its own.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (s == nullptr) return;
         SDL_SetWindowIcon(window_, s);
         SDL_FreeSurface(s);
@@ -496,7 +512,6 @@ private:
     SurfaceImage image_;               // the window's surface with the screen placed in it
     const uint32_t* frame_ = nullptr;  // the core's screen image, shown last
     bool lost_ = false;                // the surface was replaced since wait_event looked
-    std::vector<uint32_t> icon_;
     SdlAudio* audio_ = nullptr;
     bool audio_asked_ = false;
     FontRenderer fonts_;
