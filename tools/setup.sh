@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils libx11-dev imagemagick
   python3 python3-pil
+  appstream desktop-file-utils man-db
 )
 
 missing=()
