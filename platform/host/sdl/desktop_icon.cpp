@@ -1,11 +1,16 @@
 // PNG: the signature, then chunks (length, type, data, CRC-32 of type and data):
 // IHDR first, the image data in one or more IDAT chunks (a zlib stream of every
 // row behind its filter byte), IEND last. Ancillary chunks are passed over; an
-// unknown critical chunk makes the image one this reader cannot show.
+// unknown critical chunk makes the image one this reader cannot show. The reader
+// hands the image out a row at a time: into a surface, or straight into the X
+// window's icon property.
 #include "platform/host/sdl/desktop_icon.h"
 
+#include <X11/Xatom.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -21,6 +26,16 @@ uint32_t be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
+// Where the reader hands the image, a row at a time.
+class PngRows {
+public:
+    virtual ~PngRows() = default;
+    // The size, from the header, before any row.
+    virtual void begin(int width, int height) = 0;
+    // Row y (top first) as 0xAARRGGBB pixels, each row once, in order.
+    virtual void row(int y, const uint32_t* argb) = 0;
+};
+
 uint8_t paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -29,13 +44,13 @@ uint8_t paeth(int a, int b, int c) {
 }
 
 // The image data, inflated a row at a time as the IDAT chunks arrive: each row is
-// unfiltered against the one above (zeros above the first) and turned into
-// pixels at once, so only two rows are held.
+// unfiltered against the one above (zeros above the first) and handed to the
+// sink as pixels at once, so only two rows are held.
 class RowReader {
 public:
-    RowReader(platform::Surface& image, std::size_t bpp)
-        : image_(image), bpp_(bpp), stride_(bpp * static_cast<std::size_t>(image.width)),
-          current_(stride_ + 1), above_(stride_ + 1) {
+    RowReader(PngRows& sink, std::size_t width, std::size_t height, std::size_t bpp)
+        : sink_(sink), height_(height), bpp_(bpp), stride_(bpp * width), current_(stride_ + 1),
+          above_(stride_ + 1), pixels_(width) {
         ok_ = inflateInit(&stream_) == Z_OK;
     }
     ~RowReader() {
@@ -53,7 +68,7 @@ public:
             // With every row in, only the stream's end may follow: a byte more
             // would be a row the header does not count.
             uint8_t spare = 0;
-            const bool rows_left = row_ < static_cast<std::size_t>(image_.height);
+            const bool rows_left = row_ < height_;
             const std::size_t room = rows_left ? current_.size() - filled_ : 1;
             stream_.next_out = rows_left ? current_.data() + filled_ : &spare;
             stream_.avail_out = static_cast<uInt>(room);
@@ -73,7 +88,7 @@ public:
         }
         return true;
     }
-    bool complete() const { return ended_ && row_ == static_cast<std::size_t>(image_.height); }
+    bool complete() const { return ended_ && row_ == height_; }
 
 private:
     bool finish_row() {
@@ -99,20 +114,23 @@ private:
             break;
         default: return false;
         }
-        uint32_t* out = image_.row(static_cast<int>(row_));
+        uint32_t* out = pixels_.data();
         for (const uint8_t* p = cur; p < cur + n; p += bpp, ++out) {
             const uint32_t alpha = bpp == 4 ? p[3] : 0xFF;
             *out = (alpha << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
         }
+        sink_.row(static_cast<int>(row_), pixels_.data());
         current_.swap(above_);
         ++row_;
         return true;
     }
 
-    platform::Surface& image_;
+    PngRows& sink_;
+    const std::size_t height_;
     const std::size_t bpp_;
     const std::size_t stride_;
     std::vector<uint8_t> current_, above_;  // the filter byte, then the row's samples
+    std::vector<uint32_t> pixels_;          // the finished row
     z_stream stream_{};
     bool ok_ = false;
     bool ended_ = false;
@@ -120,7 +138,7 @@ private:
     std::size_t filled_ = 0;
 };
 
-bool decode(std::span<const uint8_t> png, platform::Surface& image) {
+bool read(std::span<const uint8_t> png, PngRows& sink) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (png.size() < sizeof(kSignature) || std::memcmp(png.data(), kSignature, sizeof(kSignature)) != 0)
         return false;
@@ -142,10 +160,8 @@ bool decode(std::span<const uint8_t> png, platform::Surface& image) {
             if (w == 0 || h == 0 || w > kMaxPngSide || h > kMaxPngSide || depth != 8 ||
                 (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
                 return false;
-            image.width = static_cast<int>(w);
-            image.height = static_cast<int>(h);
-            image.pixels.assign(std::size_t{w} * h, 0);
-            rows.emplace(image, colour == 6 ? 4 : 3);
+            sink.begin(static_cast<int>(w), static_cast<int>(h));
+            rows.emplace(sink, w, h, colour == 6 ? 4 : 3);
         } else if (!rows) {
             return false;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
@@ -160,13 +176,80 @@ bool decode(std::span<const uint8_t> png, platform::Surface& image) {
     }
 }
 
+// Into a surface of its own.
+class SurfaceRows : public PngRows {
+public:
+    explicit SurfaceRows(platform::Surface& image) : image_(image) {}
+    void begin(int width, int height) override {
+        image_.width = width;
+        image_.height = height;
+        image_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    }
+    void row(int y, const uint32_t* argb) override {
+        std::copy_n(argb, image_.width, image_.row(y));
+    }
+
+private:
+    platform::Surface& image_;
+};
+
+// Into an _NET_WM_ICON property: the width, the height, then a CARDINAL per pixel,
+// which Xlib takes as a long (128 KiB for 128 pixels). The values get pages of
+// their own rather than a block from malloc: freeing a block that large raises
+// malloc's threshold for mapping blocks apart, so later blocks of up to that size
+// would come from the heap and keep more of it resident for the program's life
+// (docs/performance.md).
+class IconPropertyRows : public PngRows {
+public:
+    IconPropertyRows() = default;
+    IconPropertyRows(const IconPropertyRows&) = delete;
+    IconPropertyRows& operator=(const IconPropertyRows&) = delete;
+    ~IconPropertyRows() override {
+        if (values_ != nullptr) munmap(values_, count_ * sizeof(unsigned long));
+    }
+    void begin(int width, int height) override {
+        width_ = width;
+        const std::size_t count = 2 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        void* pages = mmap(nullptr, count * sizeof(unsigned long), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) return;
+        values_ = static_cast<unsigned long*>(pages);
+        count_ = count;
+        values_[0] = static_cast<unsigned long>(width);
+        values_[1] = static_cast<unsigned long>(height);
+    }
+    void row(int y, const uint32_t* argb) override {
+        if (values_ != nullptr) std::copy_n(argb, width_, values_ + 2 + static_cast<std::ptrdiff_t>(y) * width_);
+    }
+    // Null when no pages could be had.
+    const unsigned long* values() const { return values_; }
+    std::size_t count() const { return count_; }
+
+private:
+    int width_ = 0;
+    std::size_t count_ = 0;
+    unsigned long* values_ = nullptr;
+};
+
 }  // namespace
 
 bool decode_png(std::span<const uint8_t> png, platform::Surface& image) {
     image = platform::Surface{};
-    if (decode(png, image)) return true;
+    SurfaceRows rows(image);
+    if (read(png, rows)) return true;
     image = platform::Surface{};
     return false;
+}
+
+bool set_x11_icon(Display* display, ::Window window, std::span<const uint8_t> png) {
+    IconPropertyRows rows;
+    if (!read(png, rows)) return false;
+    if (rows.values() == nullptr) return false;
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, window, icon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(rows.values()), static_cast<int>(rows.count()));
+    XFlush(display);
+    return true;
 }
 
 std::span<const uint8_t> desktop_icon_png() {

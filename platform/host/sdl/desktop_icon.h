@@ -2,6 +2,8 @@
 // desktop PNG linked into the host, and the small PNG reader that unpacks it.
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <cstdint>
 #include <span>
 
@@ -17,6 +19,11 @@ constexpr int kMaxPngSide = 1024;
 // with the image left empty, for any other kind, for damage of any sort and for a
 // side beyond kMaxPngSide.
 bool decode_png(std::span<const uint8_t> png, platform::Surface& image);
+
+// Makes the PNG the X window's own icon (_NET_WM_ICON), read by the same reader
+// straight into the property's values: SDL would keep a copy of the pixels for
+// the window's life besides. False, with nothing set, when the PNG cannot be read.
+bool set_x11_icon(Display* display, ::Window window, std::span<const uint8_t> png);
 
 // The bytes of res/icons/128x128/tanrok.png, linked into the program.
 std::span<const uint8_t> desktop_icon_png();

@@ -331,9 +331,12 @@ public:
     // Task bars and window switchers show a window's icon at up to 64 pixels, 128
     // on a screen scaled by two, and would blow the class icon's 16-pixel image
     // up: the window gets the program's 128-pixel image of the same tile instead.
-    // The class icon stands in when that image cannot be read.
+    // Under X11 the property is written straight from the PNG's rows, without
+    // SDL's copies of the pixels (docs/performance.md); the class icon stands in
+    // when the image cannot be read.
     void set_icon(const uint32_t* pixels, int width, int height) override {
         if (display_gone_) return;
+        if (display_ != nullptr && set_x11_icon(display_, x_window_, desktop_icon_png())) return;
         platform::Surface large;
         if (decode_png(desktop_icon_png(), large)) {
             pixels = large.pixels.data();
@@ -363,6 +366,7 @@ private:
         SDL_VERSION(&info.version);
         if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
         display_ = info.info.x11.display;
+        x_window_ = info.info.x11.window;
         display_fd_ = ConnectionNumber(display_);
         // libX11's own I/O error handler exits when the server has gone; this
         // one only says so, and the exit handler then returns to the caller.
@@ -505,6 +509,7 @@ private:
     int scale_;
     SDL_Window* window_ = nullptr;
     Display* display_ = nullptr;       // the X connection (X11 only)
+    ::Window x_window_ = 0;            // the window on it
     XIOErrorHandler previous_io_error_ = nullptr;
     int display_fd_ = -1;
     bool display_gone_ = false;        // its I/O failed: no X or SDL video call from now on
