@@ -10,12 +10,14 @@
 set -euo pipefail
 
 # The compiler and build tools; SDL2 and libX11 (the SDL host calls libX11 itself)
-# for the window; FreeType and fontconfig for the text, with the faces the boxes
-# and the name dialog ask for; windres, which compiles the resource script.
+# for the window, zlib for its icon's PNG; FreeType and fontconfig for the text,
+# with the faces the boxes and the name dialog ask for; windres, which compiles the
+# resource script.
 run=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-ipafont-gothic
+  zlib1g-dev
   binutils-mingw-w64-x86-64
 )
 windows=(
@@ -31,7 +33,7 @@ web=(
 # GoogleTest and Google Benchmark; zlib for the headless host's screenshots;
 # clang for the fuzz targets; an X server, xdotool, xwininfo, ImageMagick and
 # Python with PIL for the tests of the real window; Wine for tanrok.exe; Chromium
-# for the page.
+# for the page; the validators of the desktop entry and the AppStream file, and man.
 test=(
   "${run[@]}" "${windows[@]}" "${web[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -41,6 +43,7 @@ test=(
   python3 python3-pil
   wine wine64 fonts-wine
   chromium
+  appstream desktop-file-utils man-db
 )
 # The web tests' driver comes from npm with Node.js; a Node.js from elsewhere that
 # brings its own npm is left as it is.
