@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -107,37 +108,49 @@ TEST(SdlOptions, HelpAndVersionSucceedWithoutADisplay) {
 
 // ---- Under Xvfb -----------------------------------------------------------------------
 
+// An X server of the test's own. The server picks a free display itself and
+// writes its number to a pipe (-displayfd): a display chosen by looking for a
+// free lock file can be taken by another test between the look and the start,
+// and the socket that then appears is that other test's server.
 class Xvfb {
 public:
     bool start() {
-        for (int n = 60; n < 160; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                continue;
-            const std::string display = ":" + std::to_string(n);
-            std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (rc != 0) return false;
-            for (int i = 0; i < 200; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                    display_ = display;
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_) break;  // taken by another: try the next
-                std::this_thread::sleep_for(50ms);
-            }
-            stop();
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return false;
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        if (rc != 0) {
+            pid_ = -1;
+            ::close(ready[0]);
+            return false;
         }
-        return false;
+        // The number comes once the server accepts connections; an end of the
+        // pipe without it means the server ended. Generous, for a loaded machine.
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && ::poll(&wait, 1, 30000) > 0) {
+            char buffer[16];
+            const ssize_t got = ::read(ready[0], buffer, sizeof(buffer));
+            if (got <= 0) break;
+            number.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(ready[0]);
+        if (number.empty() || number.find('\n') == std::string::npos) {
+            stop();
+            return false;
+        }
+        display_ = ":" + number.substr(0, number.find('\n'));
+        return true;
     }
     void stop() {
         if (pid_ > 0) {
@@ -160,6 +173,7 @@ std::atomic<int> g_clicks{0};
 std::atomic<int> g_click_x{-1};
 std::atomic<int> g_click_y{-1};
 std::atomic<bool> g_destroyed{false};
+std::atomic<bool> g_window_made{false};  // the host is set up and the window exists
 
 LRESULT CALLBACK test_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
@@ -204,6 +218,7 @@ int WINAPI test_win_main(HINSTANCE instance, HINSTANCE previous, LPWSTR, int sho
     HWND w = CreateWindowExW(0, u"sdl test", kTitle, WS_VISIBLE, 0, 0, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                              nullptr, instance, nullptr);
     if (!w) return 11;
+    g_window_made = true;
     ShowWindow(w, show);
     UpdateWindow(w);
     MSG m;
@@ -289,6 +304,7 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
     g_clicks = 0;
     g_destroyed = false;
+    g_window_made = false;
     g_allocations = 0;
 
     std::atomic<bool> done{false};
@@ -301,10 +317,19 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     int third_x = -1;
     int third_y = -1;
     std::thread driver([&] {
+        // No command starts before the host is set up and the window made. A child
+        // started while SDL sets itself up inherits the pipes that libdbus has just
+        // opened, without close-on-exec, to start a session bus; libdbus reads them
+        // to the end, so the set-up then waits until that child ends, and a search
+        // for the window waits until its time-out, with no window to find.
+        for (int i = 0; i < 600 && !g_window_made && !done; ++i) std::this_thread::sleep_for(50ms);
         const std::string env = "DISPLAY=" + xvfb.display() + " ";
         const std::string id_text =
-            run_command(env + "timeout 20 xdotool search --sync --name '^wm sdl test window$' 2>/dev/null");
+            g_window_made
+                ? run_command(env + "timeout 20 xdotool search --sync --name '^wm sdl test window$' 2>/dev/null")
+                : std::string();
         const unsigned long id = std::strtoul(id_text.c_str(), nullptr, 10);
+        bool closed = false;
         if (id == 0) {
             failure = "the test window never appeared";
         } else {
@@ -352,7 +377,7 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
             }
             third_x = g_click_x;
             third_y = g_click_y;
-            bool closed = send_close_request(xvfb.display(), id);
+            closed = send_close_request(xvfb.display(), id);
             for (int attempt = 0; attempt < 20 && !closed; ++attempt) {
                 std::this_thread::sleep_for(100ms);
                 const std::string again =
@@ -363,7 +388,8 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
         }
         for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(50ms);
         if (!done) {
-            std::fprintf(stderr, "the SDL host did not end after the close request\n");
+            if (closed) std::fprintf(stderr, "the SDL host did not end after the close request\n");
+            else std::fprintf(stderr, "%s: no close request was sent and the SDL host runs on\n", failure.c_str());
             std::abort();
         }
     });
