@@ -5,14 +5,18 @@
 // the server), the letterbox bars are black, at scale 1 the screen is composed
 // straight into the window's memory, nothing is allocated on the way, and the
 // desktop window's close request
-// (WM_DELETE_WINDOW) ends the loop with exit code 0. Also the host's options.
+// (WM_DELETE_WINDOW) ends the loop with exit code 0, also when it comes while the
+// host is showing an expose. Also the host's options.
 #include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -414,6 +418,122 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
         {"right bar", 0},          {"unscaled mark", 0xFFFFFF},   {"unscaled image", 0x2080C0},
         {"unscaled bar", 0}};
     EXPECT_EQ(pixels, expected);
+}
+
+// ---- A request that comes while the host shows an expose ---------------------------
+// The host shows an expose with a round trip to the server, and that round trip
+// reads whatever came meanwhile into the connection's own queue, where a poll() of
+// the connection does not see it. Here the close request comes at exactly that
+// moment: the host sleeps, the test uncovers the window, and once SDL's pump has
+// queued the expose and ended, the close request is sent, so that it is on the
+// connection, unread, when the host shows the expose.
+
+std::string g_watch_display;
+std::atomic<unsigned long> g_watch_window{0};
+enum class Stage { Waiting, Uncovered, ExposeQueued, CloseSent };
+std::atomic<Stage> g_stage{Stage::Waiting};
+
+// Runs on the program's thread, inside SDL's pump, for each event it queues.
+int SDLCALL close_after_expose(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_EXPOSED) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_Window* w = SDL_GetWindowFromID(e->window.windowID);
+        if (w != nullptr && SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11)
+            g_watch_window = info.info.x11.window;
+        Stage uncovered = Stage::Uncovered;
+        g_stage.compare_exchange_strong(uncovered, Stage::ExposeQueued);
+    } else if (e->type == SDL_POLLSENTINEL && g_stage == Stage::ExposeQueued) {
+        // The pump has ended: what the server sends now stays on the connection.
+        if (send_close_request(g_watch_display, g_watch_window)) g_stage = Stage::CloseSent;
+    }
+    return 0;
+}
+
+int WINAPI watching_win_main(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show) {
+    SDL_AddEventWatch(&close_after_expose, nullptr);
+    const int code = test_win_main(instance, previous, command_line, show);
+    SDL_DelEventWatch(&close_after_expose, nullptr);
+    return code;
+}
+
+// True while the program's thread (the test's main thread) sleeps in the host's
+// wait: a poll() of its two descriptors, the end pipe and the display's connection.
+bool program_thread_sleeps() {
+    std::FILE* f = std::fopen(("/proc/self/task/" + std::to_string(::getpid()) + "/syscall").c_str(), "r");
+    if (f == nullptr) return false;
+    long number = -1;
+    unsigned long fds = 0;
+    unsigned long count = 0;
+    const bool read = std::fscanf(f, "%ld %lx %lx", &number, &fds, &count) == 3;
+    std::fclose(f);
+#ifdef SYS_poll
+    if (number == SYS_poll) return read && count == 2;
+#endif
+    return read && number == SYS_ppoll && count == 2;
+}
+
+// Uncovers the whole window: the server sends its owner an expose.
+bool expose(const std::string& display, unsigned long window) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return false;
+    XSetErrorHandler(note_x_error);
+    g_x_error = false;
+    XClearArea(d, window, 0, 0, 0, 0, True);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return !g_x_error;
+}
+
+TEST(SdlHost, CloseRequestReadWhileShowingAnExposeEndsTheLoop) {
+    if (run_command("command -v Xvfb").empty()) GTEST_SKIP() << "Xvfb is needed (tools/setup.sh installs it)";
+    Xvfb xvfb;
+    ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    g_watch_display = xvfb.display();
+    g_watch_window = 0;
+    g_stage = Stage::Waiting;
+    g_destroyed = false;
+    const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
+
+    std::atomic<bool> done{false};
+    std::string failure;
+    bool needed_signal = false;
+    std::thread driver([&] {
+        // Generous limits throughout, for a loaded machine: they only keep a
+        // broken host from hanging the test.
+        bool sleeping = false;
+        for (int i = 0; i < 2000 && !done && !sleeping; ++i) {
+            sleeping = g_watch_window != 0 && program_thread_sleeps();
+            if (!sleeping) std::this_thread::sleep_for(10ms);
+        }
+        if (!sleeping) {
+            failure = "the program never showed its window and slept";
+        } else {
+            g_stage = Stage::Uncovered;
+            if (!expose(g_watch_display, g_watch_window)) failure = "cannot uncover the window";
+        }
+        for (int i = 0; i < 400 && !done; ++i) std::this_thread::sleep_for(50ms);
+        if (done) return;
+        // Still running: SIGTERM ends the host's wait through its end pipe.
+        needed_signal = true;
+        ::kill(::getpid(), SIGTERM);
+        for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(50ms);
+        if (!done) {
+            std::fprintf(stderr, "the SDL host ended neither at the close request nor at SIGTERM\n");
+            std::abort();
+        }
+    });
+    const int status =
+        run_with({"--screen", "200x150", "--scale", "2", "--data-dir", data.string()}, &watching_win_main);
+    done = true;
+    driver.join();
+    fs::remove_all(data);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(g_stage.load(), Stage::CloseSent) << "the close request was not sent after the expose";
+    EXPECT_FALSE(needed_signal) << "the close request stayed unread while the host slept";
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(g_destroyed.load());
 }
 
 }  // namespace
