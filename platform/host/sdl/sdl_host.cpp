@@ -391,6 +391,11 @@ private:
             SDL_WaitEventTimeout(nullptr, timeout < 0 ? INT_MAX : timeout);
             return true;
         }
+        // What a round trip since SDL's last pump read (showing an expose, a new
+        // surface) waits in libX11's own queue, where poll() does not see it:
+        // SDL's next pump takes it. XPending also sends what is still unsent, and
+        // a display that has gone away is noticed here.
+        if (!display_gone_ && (XPending(display_) > 0 || display_gone_)) return true;
         pollfd fds[2];
         nfds_t count = 0;
         if (g_end_pipe[0] >= 0) fds[count++] = pollfd{g_end_pipe[0], POLLIN, 0};
