@@ -1,17 +1,20 @@
 # The set-up commands of the README. 'make run' installs what building and playing
 # the game needs (tools/setup.sh run), builds the game alone and starts it; 'make
 # test' installs the rest (tools/setup.sh test), builds everything and runs every
-# test. 'make windows' cross-compiles tanrok.exe and its zip with mingw-w64; 'make
-# test' plays it under Wine.
+# test. 'make windows' cross-compiles tanrok.exe and its zip with mingw-w64, 'make
+# web' the page with emscripten into build-web/ (one static folder); 'make test'
+# plays the one under Wine and the other in headless Chromium.
 BUILD      ?= build
 WINDOWS_BUILD ?= build-windows
+WEB_BUILD  ?= build-web
+WASM_BUILD ?= build-wasm
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WERROR     ?= $(if $(CI),ON,OFF)
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup-run setup-windows setup-test build-game run build windows test bench fuzz soak clean
+.PHONY: all setup-run setup-windows setup-web setup-test build-game run build windows web test bench fuzz soak clean
 
 all: build
 
@@ -20,6 +23,9 @@ setup-run:
 
 setup-windows:
 	bash tools/setup.sh windows
+
+setup-web:
+	bash tools/setup.sh web
 
 setup-test:
 	bash tools/setup.sh test
@@ -45,7 +51,15 @@ windows: setup-windows
 	  -DCMAKE_BUILD_TYPE=Release -DTANROK_WERROR=$(WERROR)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-test: build windows
+# emscripten's optimiser runs on Node and needs Debian's own modules (acorn), which a
+# Node from elsewhere on the PATH does not look for.
+EM_ENV = NODE_PATH=/usr/share/nodejs
+web: setup-web
+	$(EM_ENV) emcmake cmake -S . -B $(WASM_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DTANROK_WERROR=$(WERROR) -DTANROK_WEB_SITE=$(abspath $(WEB_BUILD))
+	$(EM_ENV) cmake --build $(WASM_BUILD) -j $(JOBS)
+
+test: build windows web
 	WERROR=$(WERROR) TANROK_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) bash tools/run-tests.sh
 
 bench: build
@@ -69,4 +83,4 @@ soak: build
 	bash tools/soak/run-soak.sh --build $(BUILD) --steps $(STEPS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WASM_BUILD) $(WEB_BUILD)

@@ -173,8 +173,8 @@ PART_TESTS = [
 LIBRARY_HEADERS = [
     (["SDL.h", "SDL_*.h", "SDL2/**"], "SDL",
      ["platform/host/sdl/**", "tests/host_sdl/**", "tests/platform_sdl/**", "bench/program/bare_sdl.cpp"]),
-    (["X11/**"], "X11", ["platform/host/sdl/**", "tests/**"]),
-    (["zlib.h"], "zlib", ["platform/host/headless/**", "tests/**"]),
+    (["X11/**"], "X11", ["platform/host/sdl/**", "tests/**", "bench/peers/**"]),
+    (["zlib.h"], "zlib", ["platform/host/headless/**", "platform/host/sdl/**", "tests/**"]),
     (["png.h"], "libpng", ["platform/host/headless/**", "tests/**"]),
     (["ft2build.h", "freetype/**"], "FreeType", ["platform/host/common/**", "tests/**"]),
     (["fontconfig/**"], "fontconfig", ["platform/host/common/**", "tests/**"]),

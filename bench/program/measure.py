@@ -59,17 +59,44 @@ def score_file(level=40012, music=40014):
     return struct.pack("<H", 0xF025) + entry * 6 + struct.pack("<ii", level, music)
 
 
+def thread_ns(pid):
+    """CPU time of each live thread of pid, in nanoseconds, from the scheduler's counters."""
+    times = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return times
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                times[task] = int(f.read().split()[0])
+        except OSError:
+            pass
+    return times
+
+
+def end_process(proc, ask):
+    """Ask a process to end (ask() sends the request), then kill it after 5 s."""
+    if proc.poll() is None:
+        ask()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 class Traced:
     """One program started with a trace pipe; its lines are collected as they come."""
 
-    def __init__(self, argv, env):
+    def __init__(self, argv, env, stderr=subprocess.PIPE):
         read_end, write_end = os.pipe()
         env = dict(env, TANROK_TRACE_FD=str(write_end))
         self.lines = []
         self.cond = threading.Condition()
         self.started_ns = now_ns()
         self.proc = subprocess.Popen(argv, env=env, pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                     stdout=subprocess.DEVNULL, stderr=stderr)
         os.close(write_end)
         self.reader = threading.Thread(target=self._read, args=(read_end,), daemon=True)
         self.reader.start()
@@ -93,7 +120,8 @@ class Traced:
                         return i, self.lines[i][1]
                 left = deadline - time.monotonic()
                 if left <= 0 or self.proc.poll() is not None:
-                    err = self.proc.stderr.read().decode(errors="replace") if self.proc.poll() is not None else ""
+                    err = (self.proc.stderr.read().decode(errors="replace")
+                           if self.proc.poll() is not None and self.proc.stderr is not None else "")
                     raise RuntimeError(f"no '{kind}' line from {self.proc.args[0]} {err.strip()}")
                 self.cond.wait(min(left, 0.2))
 
@@ -110,14 +138,7 @@ class Traced:
 
     def sched_ns(self):
         """CPU time of the live threads, in nanoseconds, from the scheduler's counters."""
-        total = 0
-        for task in os.listdir(f"/proc/{self.proc.pid}/task"):
-            try:
-                with open(f"/proc/{self.proc.pid}/task/{task}/schedstat") as f:
-                    total += int(f.read().split()[0])
-            except OSError:
-                pass
-        return total
+        return sum(thread_ns(self.proc.pid).values())
 
     def peak_rss(self):
         with open(f"/proc/{self.proc.pid}/status") as f:
@@ -134,13 +155,7 @@ class Traced:
         return out[0]
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc, lambda: self.proc.send_signal(signal.SIGTERM))
 
 
 def two_copies_and_paint(build):

@@ -83,6 +83,8 @@ struct FileSlot {
     bool must_replace = false;  // closing installs the copy even without a write
     bool failed = false;        // a write failed: the copy is abandoned at close
     bool written = false;       // bytes went to the file in place: synced at close
+    bool changed = false;       // the open made or emptied a file, or a write stored bytes
+    uint32_t host_lock = 0;     // the host's own lock on the file (0: none taken)
     uint64_t position = 0;
     struct stat st {};  // the file as it was opened (its mode and owner go to the copy)
     std::string name;   // the file's own entry in dir_fd
@@ -401,6 +403,22 @@ bool write_all(int fd, const unsigned char* data, std::size_t size, uint64_t off
     return true;
 }
 
+// Where the data after `at` starts, or the hole after it (whence SEEK_DATA or
+// SEEK_HOLE); -1 with EINVAL where the C library cannot ask (emscripten's), which
+// the copy takes as a file system that cannot tell.
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+constexpr int kSeekData = SEEK_DATA;
+constexpr int kSeekHole = SEEK_HOLE;
+off_t seek_region(int fd, off_t at, int whence) { return ::lseek(fd, at, whence); }
+#else
+constexpr int kSeekData = 3;
+constexpr int kSeekHole = 4;
+off_t seek_region(int, off_t, int) {
+    errno = EINVAL;
+    return -1;
+}
+#endif
+
 // Copies the bytes of `from` into the empty `to`, region of data by region of data,
 // so that the holes of a sparse file stay holes in the copy.
 bool copy_contents(int from, int to) {
@@ -412,11 +430,11 @@ bool copy_contents(int from, int to) {
     std::array<unsigned char, 8192> buffer;
     off_t at = 0;
     while (at < size) {
-        off_t data = ::lseek(from, at, SEEK_DATA);
+        off_t data = seek_region(from, at, kSeekData);
         if (data < 0 && errno == ENXIO) {
             break;  // nothing but a hole up to the end
         }
-        off_t hole = data < 0 ? size : ::lseek(from, data, SEEK_HOLE);
+        off_t hole = data < 0 ? size : seek_region(from, data, kSeekHole);
         if (data < 0) {
             data = at;  // a file system that cannot tell: all of it is data
         }
@@ -547,6 +565,10 @@ bool fsync_folder(int dir) {
 }
 
 void release(FileSlot& f) {
+    if (f.host_lock != 0 && has_host()) {
+        current_host().unlock_file(f.host_lock);
+    }
+    f.host_lock = 0;
     close_fd(f.fd);
     close_fd(f.copy_fd);
     close_fd(f.lock_fd);
@@ -716,6 +738,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     f.position = 0;
     f.failed = false;
     f.written = false;
+    f.changed = false;
+    f.host_lock = 0;
     f.in_place = false;
     f.start_empty = false;
     f.must_replace = false;
@@ -731,6 +755,15 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     // The lock file is locked before the file is looked at, so a writer that
     // replaced the file has let go of it only once the new one is in place.
     const bool exclusive = dwShareMode == 0 || (want_write && (dwShareMode & kShareRead) == 0);
+    // Other running copies that these locks cannot reach (a browser's other tabs)
+    // are held off by the host's own lock, taken first.
+    if (has_host()) {
+        const std::optional<std::filesystem::path> key = host_path_of(lpFileName);
+        f.host_lock = key ? current_host().lock_file(key->native(), exclusive) : 0;
+        if (f.host_lock == 0) {
+            return fail();
+        }
+    }
     f.lock_fd = open_lock_file(place.name_dir.get(), place.device_name);
     if (f.lock_fd >= 0 && !take_flock(f.lock_fd, exclusive)) {
         return fail();
@@ -770,6 +803,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     }
     const bool starts_empty =
         !exists || dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
+    f.changed = !exists || (want_write && starts_empty);
 
     if (f.replacing) {
         f.start_empty = starts_empty;
@@ -861,6 +895,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         f->position += static_cast<uint64_t>(n);
     }
     f->written = f->written || done > 0;
+    f->changed = f->changed || done > 0;
     if (lpNumberOfBytesWritten != nullptr) {
         *lpNumberOfBytesWritten = static_cast<DWORD>(done);
     }
@@ -944,6 +979,11 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
             ok = ok && !f->failed;
             abandon_copy(*f);
         }
+    }
+    // Whatever reached the data folder is handed on to where the host keeps it
+    // before the locks go, so another copy never reads the folder half stored.
+    if (f->changed && has_host() && !current_host().written_file_closed()) {
+        ok = false;
     }
     release(*f);
     return ok ? TRUE : FALSE;

@@ -133,6 +133,32 @@ public:
     virtual void set_title(std::u16string_view title) = 0;
     // 0xAARRGGBB pixels, row by row.
     virtual void set_icon(const uint32_t* pixels, int width, int height) = 0;
+
+    // The calls below have defaults that suit a host whose files are the data
+    // folder itself (the desktop, the tests): a browser keeps its files in its own
+    // storage, shared by the other tabs of the page, which the core's locks and
+    // syncs cannot reach.
+
+    // A file of the data folder is about to be opened, exclusively or shared
+    // with other readers; key is its host path. The host takes its own lock for
+    // that share mode against its other running copies, then brings the folder up
+    // to date from where it is kept, so the open reads what another copy wrote
+    // last. A token for unlock_file, or 0 when another copy holds the file: the
+    // open then fails as it does on a file locked by another process.
+    virtual uint32_t lock_file(std::string_view key, bool exclusive) {
+        (void)key;
+        (void)exclusive;
+        return 1;
+    }
+    // The handle that took the token was closed (after written_file_closed).
+    virtual void unlock_file(uint32_t token) { (void)token; }
+    // A file that was written has been closed, its bytes and its entry in place
+    // in the data folder. The host writes them back to where the folder is kept
+    // and says whether they got there; false makes the close fail.
+    virtual bool written_file_closed() { return true; }
+    // The platform's text field took (true) or lost the keyboard focus: a host
+    // whose keyboard appears only for a text field (a phone's) shows or hides it.
+    virtual void text_field_focus(bool focused) { (void)focused; }
 };
 
 }  // namespace tanrok::host

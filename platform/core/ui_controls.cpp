@@ -318,9 +318,12 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
             validate(window);
             draw_edit(window);
             return 0;
-        case WM_SIZE:
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
+            if (has_host()) current_host().text_field_focus(message == WM_SETFOCUS);
+            if (e) edited(window, *e);
+            return 0;
+        case WM_SIZE:
             if (e) edited(window, *e);
             return 0;
         case WM_SETTEXT:

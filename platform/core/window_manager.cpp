@@ -23,7 +23,7 @@ Window* lookup(HWND window) {
     const auto value = reinterpret_cast<uintptr_t>(window);
     const int index = static_cast<int>(value & 0xffff) - 1;
     const auto generation = static_cast<uint16_t>(value >> 16);
-    if (index < 0 || index >= kMaxWindows || (value >> 32) != 0) return nullptr;
+    if (index < 0 || index >= kMaxWindows || (static_cast<uint64_t>(value) >> 32) != 0) return nullptr;
     Window& w = state().windows[static_cast<std::size_t>(index)];
     if (!w.used || w.generation != generation) return nullptr;
     return &w;

@@ -5,14 +5,19 @@
 // the server), the letterbox bars are black, at scale 1 the screen is composed
 // straight into the window's memory, nothing is allocated on the way, and the
 // desktop window's close request
-// (WM_DELETE_WINDOW) ends the loop with exit code 0. The host's options are
-// tested on the built program (tests/host_common).
+// (WM_DELETE_WINDOW) ends the loop with exit code 0, also when it comes while the
+// host is showing an expose. The host's options are tested on the built program
+// (tests/host_common).
 #include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,37 +73,49 @@ int run_with(std::vector<std::string> args, platform::WinMainFn win_main) {
 
 // ---- Under Xvfb -----------------------------------------------------------------------
 
+// An X server of the test's own. The server picks a free display itself and
+// writes its number to a pipe (-displayfd): a display chosen by looking for a
+// free lock file can be taken by another test between the look and the start,
+// and the socket that then appears is that other test's server.
 class Xvfb {
 public:
     bool start() {
-        for (int n = 60; n < 160; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                continue;
-            const std::string display = ":" + std::to_string(n);
-            std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (rc != 0) return false;
-            for (int i = 0; i < 200; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                    display_ = display;
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_) break;  // taken by another: try the next
-                std::this_thread::sleep_for(50ms);
-            }
-            stop();
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return false;
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        if (rc != 0) {
+            pid_ = -1;
+            ::close(ready[0]);
+            return false;
         }
-        return false;
+        // The number comes once the server accepts connections; an end of the
+        // pipe without it means the server ended. Generous, for a loaded machine.
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && ::poll(&wait, 1, 30000) > 0) {
+            char buffer[16];
+            const ssize_t got = ::read(ready[0], buffer, sizeof(buffer));
+            if (got <= 0) break;
+            number.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(ready[0]);
+        if (number.empty() || number.find('\n') == std::string::npos) {
+            stop();
+            return false;
+        }
+        display_ = ":" + number.substr(0, number.find('\n'));
+        return true;
     }
     void stop() {
         if (pid_ > 0) {
@@ -121,6 +138,7 @@ std::atomic<int> g_clicks{0};
 std::atomic<int> g_click_x{-1};
 std::atomic<int> g_click_y{-1};
 std::atomic<bool> g_destroyed{false};
+std::atomic<bool> g_window_made{false};  // the host is set up and the window exists
 
 LRESULT CALLBACK test_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
@@ -165,6 +183,7 @@ int WINAPI test_win_main(HINSTANCE instance, HINSTANCE previous, LPWSTR, int sho
     HWND w = CreateWindowExW(0, u"sdl test", kTitle, WS_VISIBLE, 0, 0, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                              nullptr, instance, nullptr);
     if (!w) return 11;
+    g_window_made = true;
     ShowWindow(w, show);
     UpdateWindow(w);
     MSG m;
@@ -250,6 +269,7 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
     g_clicks = 0;
     g_destroyed = false;
+    g_window_made = false;
     g_allocations = 0;
 
     std::atomic<bool> done{false};
@@ -262,10 +282,19 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     int third_x = -1;
     int third_y = -1;
     std::thread driver([&] {
+        // No command starts before the host is set up and the window made. A child
+        // started while SDL sets itself up inherits the pipes that libdbus has just
+        // opened, without close-on-exec, to start a session bus; libdbus reads them
+        // to the end, so the set-up then waits until that child ends, and a search
+        // for the window waits until its time-out, with no window to find.
+        for (int i = 0; i < 600 && !g_window_made && !done; ++i) std::this_thread::sleep_for(50ms);
         const std::string env = "DISPLAY=" + xvfb.display() + " ";
         const std::string id_text =
-            run_command(env + "timeout 20 xdotool search --sync --name '^wm sdl test window$' 2>/dev/null");
+            g_window_made
+                ? run_command(env + "timeout 20 xdotool search --sync --name '^wm sdl test window$' 2>/dev/null")
+                : std::string();
         const unsigned long id = std::strtoul(id_text.c_str(), nullptr, 10);
+        bool closed = false;
         if (id == 0) {
             failure = "the test window never appeared";
         } else {
@@ -313,7 +342,7 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
             }
             third_x = g_click_x;
             third_y = g_click_y;
-            bool closed = send_close_request(xvfb.display(), id);
+            closed = send_close_request(xvfb.display(), id);
             for (int attempt = 0; attempt < 20 && !closed; ++attempt) {
                 std::this_thread::sleep_for(100ms);
                 const std::string again =
@@ -324,7 +353,8 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
         }
         for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(50ms);
         if (!done) {
-            std::fprintf(stderr, "the SDL host did not end after the close request\n");
+            if (closed) std::fprintf(stderr, "the SDL host did not end after the close request\n");
+            else std::fprintf(stderr, "%s: no close request was sent and the SDL host runs on\n", failure.c_str());
             std::abort();
         }
     });
@@ -349,6 +379,122 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
         {"right bar", 0},          {"unscaled mark", 0xFFFFFF},   {"unscaled image", 0x2080C0},
         {"unscaled bar", 0}};
     EXPECT_EQ(pixels, expected);
+}
+
+// ---- A request that comes while the host shows an expose ---------------------------
+// The host shows an expose with a round trip to the server, and that round trip
+// reads whatever came meanwhile into the connection's own queue, where a poll() of
+// the connection does not see it. Here the close request comes at exactly that
+// moment: the host sleeps, the test uncovers the window, and once SDL's pump has
+// queued the expose and ended, the close request is sent, so that it is on the
+// connection, unread, when the host shows the expose.
+
+std::string g_watch_display;
+std::atomic<unsigned long> g_watch_window{0};
+enum class Stage { Waiting, Uncovered, ExposeQueued, CloseSent };
+std::atomic<Stage> g_stage{Stage::Waiting};
+
+// Runs on the program's thread, inside SDL's pump, for each event it queues.
+int SDLCALL close_after_expose(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_EXPOSED) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_Window* w = SDL_GetWindowFromID(e->window.windowID);
+        if (w != nullptr && SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11)
+            g_watch_window = info.info.x11.window;
+        Stage uncovered = Stage::Uncovered;
+        g_stage.compare_exchange_strong(uncovered, Stage::ExposeQueued);
+    } else if (e->type == SDL_POLLSENTINEL && g_stage == Stage::ExposeQueued) {
+        // The pump has ended: what the server sends now stays on the connection.
+        if (send_close_request(g_watch_display, g_watch_window)) g_stage = Stage::CloseSent;
+    }
+    return 0;
+}
+
+int WINAPI watching_win_main(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show) {
+    SDL_AddEventWatch(&close_after_expose, nullptr);
+    const int code = test_win_main(instance, previous, command_line, show);
+    SDL_DelEventWatch(&close_after_expose, nullptr);
+    return code;
+}
+
+// True while the program's thread (the test's main thread) sleeps in the host's
+// wait: a poll() of its two descriptors, the end pipe and the display's connection.
+bool program_thread_sleeps() {
+    std::FILE* f = std::fopen(("/proc/self/task/" + std::to_string(::getpid()) + "/syscall").c_str(), "r");
+    if (f == nullptr) return false;
+    long number = -1;
+    unsigned long fds = 0;
+    unsigned long count = 0;
+    const bool read = std::fscanf(f, "%ld %lx %lx", &number, &fds, &count) == 3;
+    std::fclose(f);
+#ifdef SYS_poll
+    if (number == SYS_poll) return read && count == 2;
+#endif
+    return read && number == SYS_ppoll && count == 2;
+}
+
+// Uncovers the whole window: the server sends its owner an expose.
+bool expose(const std::string& display, unsigned long window) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return false;
+    XSetErrorHandler(note_x_error);
+    g_x_error = false;
+    XClearArea(d, window, 0, 0, 0, 0, True);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return !g_x_error;
+}
+
+TEST(SdlHost, CloseRequestReadWhileShowingAnExposeEndsTheLoop) {
+    if (run_command("command -v Xvfb").empty()) GTEST_SKIP() << "Xvfb is needed (tools/setup.sh installs it)";
+    Xvfb xvfb;
+    ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    g_watch_display = xvfb.display();
+    g_watch_window = 0;
+    g_stage = Stage::Waiting;
+    g_destroyed = false;
+    const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
+
+    std::atomic<bool> done{false};
+    std::string failure;
+    bool needed_signal = false;
+    std::thread driver([&] {
+        // Generous limits throughout, for a loaded machine: they only keep a
+        // broken host from hanging the test.
+        bool sleeping = false;
+        for (int i = 0; i < 2000 && !done && !sleeping; ++i) {
+            sleeping = g_watch_window != 0 && program_thread_sleeps();
+            if (!sleeping) std::this_thread::sleep_for(10ms);
+        }
+        if (!sleeping) {
+            failure = "the program never showed its window and slept";
+        } else {
+            g_stage = Stage::Uncovered;
+            if (!expose(g_watch_display, g_watch_window)) failure = "cannot uncover the window";
+        }
+        for (int i = 0; i < 400 && !done; ++i) std::this_thread::sleep_for(50ms);
+        if (done) return;
+        // Still running: SIGTERM ends the host's wait through its end pipe.
+        needed_signal = true;
+        ::kill(::getpid(), SIGTERM);
+        for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(50ms);
+        if (!done) {
+            std::fprintf(stderr, "the SDL host ended neither at the close request nor at SIGTERM\n");
+            std::abort();
+        }
+    });
+    const int status =
+        run_with({"--screen", "200x150", "--scale", "2", "--data-dir", data.string()}, &watching_win_main);
+    done = true;
+    driver.join();
+    fs::remove_all(data);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(g_stage.load(), Stage::CloseSent) << "the close request was not sent after the expose";
+    EXPECT_FALSE(needed_signal) << "the close request stayed unread while the host slept";
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(g_destroyed.load());
 }
 
 }  // namespace

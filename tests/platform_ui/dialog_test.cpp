@@ -162,6 +162,25 @@ TEST_F(DialogTest, TypedSelectedReplacedAndReadBack) {
     }
 }
 
+// A phone's keyboard comes up for the text field only: the host hears when the
+// edit control takes the focus and when it loses it, by Tab or by the dialog's end.
+TEST_F(DialogTest, TheHostHearsWhileTheEditControlHasTheFocus) {
+    std::vector<std::vector<bool>> seen;
+    const auto look = [&] { seen.push_back(host_.text_field_focus_calls); };
+    step(look);
+    key(VK_TAB);  // to OK
+    step(look);
+    key(VK_TAB);  // Cancel
+    key(VK_TAB);  // the edit again
+    step(look);
+    key(VK_ESCAPE);
+    host_.text_field_focus_calls.clear();
+    open(IDD_NAME, 0);
+    const std::vector<std::vector<bool>> expected = {{true}, {true, false}, {true, false, true}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(host_.text_field_focus_calls, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(DialogTest, InitDialogComesFirstAndItsResultDecidesTheFocus) {
     HWND focus_seen = nullptr;
     HWND ok = nullptr, edit = nullptr;

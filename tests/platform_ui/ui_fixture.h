@@ -28,6 +28,9 @@ public:
     bool font_metrics(const host::FontRequest& font, host::FontMetrics& metrics) override;
     bool rasterize_text(const host::FontRequest& font, std::u16string_view text, host::TextMask& mask) override;
     bool real_text() const { return real_text_; }
+    // What the core told the host of its text field's focus, in order.
+    void text_field_focus(bool focused) override { text_field_focus_calls.push_back(focused); }
+    std::vector<bool> text_field_focus_calls;
 
 private:
     bool real_text_ = false;

@@ -92,19 +92,22 @@ TEST_P(DesktopPng, IsAPngOfItsFoldersSize) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DesktopPng,
                          ::testing::Values(PngCase{"res/icons/16x16/tanrok.png", 16},
+                                           PngCase{"res/icons/24x24/tanrok.png", 24},
                                            PngCase{"res/icons/32x32/tanrok.png", 32},
                                            PngCase{"res/icons/48x48/tanrok.png", 48},
-                                           PngCase{"res/icons/64x64/tanrok.png", 64}),
+                                           PngCase{"res/icons/64x64/tanrok.png", 64},
+                                           PngCase{"res/icons/128x128/tanrok.png", 128},
+                                           PngCase{"res/icons/256x256/tanrok.png", 256}),
                          [](const auto& info) { return "px" + std::to_string(info.param.size); });
 
 TEST(DesktopEntry, LaunchesTanrokFromTheGamesMenu) {
-  const Bytes b = read_file("res/tanrok.desktop");
-  ASSERT_FALSE(b.empty()) << "res/tanrok.desktop is missing";
+  const Bytes b = read_file("res/io.github.tanrok.Tanrok.desktop");
+  ASSERT_FALSE(b.empty()) << "res/io.github.tanrok.Tanrok.desktop is missing";
   std::istringstream in(std::string(b.begin(), b.end()));
   std::string line, first;
   std::getline(in, first);
   EXPECT_EQ(first, "[Desktop Entry]");
-  std::string name, exec, icon, type, categories;
+  std::string name, exec, icon, type, categories, window_class;
   while (std::getline(in, line)) {
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
@@ -114,12 +117,15 @@ TEST(DesktopEntry, LaunchesTanrokFromTheGamesMenu) {
     if (key == "Icon") icon = value;
     if (key == "Type") type = value;
     if (key == "Categories") categories = value;
+    if (key == "StartupWMClass") window_class = value;
   }
   EXPECT_EQ(type, "Application");
   EXPECT_EQ(name, "Tanrok");
   EXPECT_EQ(exec, "tanrok");
   EXPECT_EQ(icon, "tanrok");
   EXPECT_EQ(categories, "Game;BoardGame;");
+  // The class the desktop host gives its window under X11.
+  EXPECT_EQ(window_class, "tanrok");
 }
 
 }  // namespace

@@ -43,9 +43,10 @@ def main():
     write(os.path.join(res, "deadend.wav"), formats.wav_pcm8(sounds.deadend()))
     write(os.path.join(res, "clear.wav"), formats.wav_pcm8(sounds.clear()))
 
-    icons = {size: icon.build(size) for size in (16, 32, 48, 64)}
+    icons = {size: icon.build(size) for size in icon.SIZES}
+    # The program's own icon resource holds the 32 and the 16 pixel images only.
     write(os.path.join(res, "tanrok.ico"), formats.ico([icons[32], icons[16]]))
-    for size in (16, 32, 48, 64):
+    for size in icon.SIZES:
         canvas, transparent = icons[size]
         path = os.path.join(res, "icons", f"{size}x{size}", "tanrok.png")
         os.makedirs(os.path.dirname(path), exist_ok=True)

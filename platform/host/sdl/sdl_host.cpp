@@ -27,6 +27,7 @@
 #include "platform/core/platform.h"
 #include "platform/host/common/fonts.h"
 #include "platform/host/common/options.h"
+#include "platform/host/sdl/desktop_icon.h"
 #include "platform/host/sdl/surface_image.h"
 
 #ifndef TANROK_VERSION
@@ -227,6 +228,10 @@ public:
         // The host handles the end signals itself (EndSignals), so that a box or
         // dialog that is open when one arrives ends too.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window's class under X11, which the desktop entry's StartupWMClass
+        // names, whatever the program file is called; SDL would take that name.
+        // One given in the environment still counts.
+        setenv("SDL_VIDEO_X11_WMCLASS", "tanrok", 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open the display: ") + SDL_GetError();
             return false;
@@ -322,11 +327,25 @@ public:
         if (display_gone_) return;
         SDL_SetWindowTitle(window_, platform::utf16_to_utf8(title).c_str());
     }
+    // Task bars and window switchers show a window's icon at up to 64 pixels, 128
+    // on a screen scaled by two, and would blow the class icon's 16-pixel image
+    // up: the window gets the program's 128-pixel image of the same tile instead.
+    // Under X11 the property is written straight from the PNG's rows, without
+    // SDL's copies of the pixels (docs/performance.md); the class icon stands in
+    // when the image cannot be read.
     void set_icon(const uint32_t* pixels, int width, int height) override {
-        if (display_gone_ || pixels == nullptr || width <= 0 || height <= 0) return;
-        icon_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (display_gone_) return;
+        if (display_ != nullptr && set_x11_icon(display_, x_window_, desktop_icon_png())) return;
+        platform::Surface large;
+        if (decode_png(desktop_icon_png(), large)) {
+            pixels = large.pixels.data();
+            width = large.width;
+            height = large.height;
+        }
+        if (pixels == nullptr || width <= 0 || height <= 0) return;
+        // SDL keeps a copy of its own.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (s == nullptr) return;
         SDL_SetWindowIcon(window_, s);
         SDL_FreeSurface(s);
@@ -346,6 +365,7 @@ private:
         SDL_VERSION(&info.version);
         if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
         display_ = info.info.x11.display;
+        x_window_ = info.info.x11.window;
         display_fd_ = ConnectionNumber(display_);
         // libX11's own I/O error handler exits when the server has gone; this
         // one only says so, and the exit handler then returns to the caller.
@@ -370,6 +390,11 @@ private:
             SDL_WaitEventTimeout(nullptr, timeout < 0 ? INT_MAX : timeout);
             return true;
         }
+        // What a round trip since SDL's last pump read (showing an expose, a new
+        // surface) waits in libX11's own queue, where poll() does not see it:
+        // SDL's next pump takes it. XPending also sends what is still unsent, and
+        // a display that has gone away is noticed here.
+        if (!display_gone_ && (XPending(display_) > 0 || display_gone_)) return true;
         pollfd fds[2];
         nfds_t count = 0;
         if (g_end_pipe[0] >= 0) fds[count++] = pollfd{g_end_pipe[0], POLLIN, 0};
@@ -490,6 +515,7 @@ private:
     int scale_;
     SDL_Window* window_ = nullptr;
     Display* display_ = nullptr;       // the X connection (X11 only)
+    ::Window x_window_ = 0;            // the window on it
     XIOErrorHandler previous_io_error_ = nullptr;
     int display_fd_ = -1;
     bool display_gone_ = false;        // its I/O failed: no X or SDL video call from now on
@@ -497,7 +523,6 @@ private:
     SurfaceImage image_;               // the window's surface with the screen placed in it
     const uint32_t* frame_ = nullptr;  // the core's screen image, shown last
     bool lost_ = false;                // the surface was replaced since wait_event looked
-    std::vector<uint32_t> icon_;
     SdlAudio* audio_ = nullptr;
     bool audio_asked_ = false;
     FontRenderer fonts_;

@@ -1,0 +1,6 @@
+// The tanrok page: the device's WinMain on the browser host, with the program's
+// resources linked in.
+#include "platform/host/web/web_host.h"
+#include "res/embedded_resources.h"
+
+int main() { return tanrok::host::web::run_web(tanrok::embedded_resources()); }

@@ -1,0 +1,27 @@
+# The page's folder around the built program: the static files of SOURCE, the
+# desktop icons of ICONS by size, and sw.js, whose cache is named by the hash of
+# every other file. cmake -DSOURCE=... -DICONS=... -DSITE=... -P make_site.cmake
+file(GLOB statics RELATIVE ${SOURCE} ${SOURCE}/*.html ${SOURCE}/*.webmanifest ${SOURCE}/icons/*.png)
+foreach(f ${statics})
+  configure_file(${SOURCE}/${f} ${SITE}/${f} COPYONLY)
+endforeach()
+file(GLOB icon_sizes RELATIVE ${ICONS} ${ICONS}/*)
+foreach(size ${icon_sizes})
+  string(REGEX REPLACE "x.*" "" edge ${size})
+  configure_file(${ICONS}/${size}/tanrok.png ${SITE}/icons/tanrok-${edge}.png COPYONLY)
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(hashes "")
+set(listed "'./'")
+foreach(f ${files})
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND hashes "${f} ${h}\n")
+  string(APPEND listed ", '${f}'")
+endforeach()
+string(SHA256 all "${hashes}")
+string(SUBSTRING ${all} 0 16 TANROK_WEB_HASH)
+set(TANROK_WEB_FILES ${listed})
+configure_file(${SOURCE}/sw.js.in ${SITE}/sw.js @ONLY)
