@@ -233,9 +233,18 @@ var TanrokPage = (function () {
     displayCtx.putImageData(scaledImage, 0, 0, l, t, r - l, b - t);
   };
 
+  // The screen pixel under a pointer. On the display canvas, as the host's scaler
+  // maps it: the device pixel under the pointer, then the screen pixel whose scaled
+  // span holds that device pixel's centre, so a press lands on the pixel drawn there.
   function canvasAt(e) {
-    const r = (sharp ? display : screen).getBoundingClientRect();
-    return [Math.floor((e.clientX - r.left) * width / r.width), Math.floor((e.clientY - r.top) * height / r.height)];
+    if (!sharp) {
+      const r = screen.getBoundingClientRect();
+      return [Math.floor((e.clientX - r.left) * width / r.width), Math.floor((e.clientY - r.top) * height / r.height)];
+    }
+    const r = display.getBoundingClientRect();
+    const u = Math.floor((e.clientX - r.left) * display.width / r.width);
+    const v = Math.floor((e.clientY - r.top) * display.height / r.height);
+    return [Math.floor((2 * u + 1) * width / (2 * display.width)), Math.floor((2 * v + 1) * height / (2 * display.height))];
   }
 
   // ---- Input ---------------------------------------------------------------------------------
