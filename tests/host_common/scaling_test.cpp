@@ -82,6 +82,7 @@ TEST(Scaling, ThePicturesRectangleForEachWindow) {
         int fixed;
         Rect picture;
         int whole;
+        Size screen = kScreen;
     };
     const Case cases[] = {
         {{800, 600}, 0, {0, 0, 800, 600}, 1},
@@ -102,10 +103,17 @@ TEST(Scaling, ThePicturesRectangleForEachWindow) {
         {{3840, 2160}, 1, {1520, 780, 2320, 1380}, 1},
         {{0, 0}, 0, {0, 0, 0, 0}, 0},
         {{-5, 600}, 2, {0, 0, 0, 0}, 0},
+        // Other screens: a wider one is fitted by its width, a taller one by its height.
+        {{1366, 768}, 0, {0, 170, 1366, 597}, 0, {640, 200}},
+        {{1920, 1080}, 0, {780, 0, 1140, 1080}, 0, {200, 600}},
+        {{1920, 1080}, 0, {240, 0, 1680, 1080}, 0, {1024, 768}},
+        {{2048, 1536}, 0, {0, 0, 2048, 1536}, 2, {1024, 768}},
+        {{1024, 767}, 0, {0, 0, 1023, 767}, 0, {1024, 768}},
+        {{100, 100}, 0, {0, 0, 0, 0}, 0, {0, 768}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.window) + " fixed " + std::to_string(c.fixed));
-        const Fit fit = tanrok::host::fit_screen(c.window, kScreen, c.fixed);
+        const Fit fit = tanrok::host::fit_screen(c.window, c.screen, c.fixed);
         EXPECT_EQ(fit.picture.left, c.picture.left);
         EXPECT_EQ(fit.picture.top, c.picture.top);
         EXPECT_EQ(fit.picture.right, c.picture.right);
