@@ -13,6 +13,8 @@ namespace tanrok::host {
 namespace {
 
 constexpr int64_t kOne = 4096;  // a weight of 1
+// The largest picture side: the tap tables hold one entry per picture pixel.
+constexpr int64_t kMostPicture = int64_t{1} << 20;
 
 int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
@@ -41,6 +43,7 @@ Fit fit_screen(Size window, Size screen, int fixed_factor) {
         dh = H;
         dw = std::clamp<int64_t>(scale_round(w, H, h), 1, W);
     }
+    if (dw > kMostPicture || dh > kMostPicture) return fit;
     const int64_t x = floor_div(W - dw, 2), y = floor_div(H - dh, 2);
     fit.picture = Rect{clamp_int(x), clamp_int(y), clamp_int(x + dw), clamp_int(y + dh)};
     if (dw % w == 0 && dh % h == 0 && dw / w == dh / h) fit.whole = clamp_int(dw / w);

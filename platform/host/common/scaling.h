@@ -35,7 +35,8 @@ struct Fit {
 };
 
 // fixed_factor 0 fits the window; N >= 1 keeps N window pixels per screen pixel.
-// Sizes below 1 count as 0 (and show nothing).
+// Sizes below 1 count as 0 (and show nothing), and so does a fixed factor that
+// makes a side of the picture longer than 2^20 pixels.
 Fit fit_screen(Size window, Size screen, int fixed_factor);
 
 // The screen pixel a window pixel shows: the one whose scaled span holds the
