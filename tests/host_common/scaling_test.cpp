@@ -53,14 +53,19 @@ struct Frame {
 };
 
 // The whole screen drawn into a window of unwritten pixels.
-Frame draw_whole(const std::vector<uint32_t>& screen, Size window, int fixed) {
+Frame draw_whole(const std::vector<uint32_t>& screen, const Fit& fit) {
+    const Size window = fit.window;
     Frame f;
-    f.fit = tanrok::host::fit_screen(window, kScreen, fixed);
+    f.fit = fit;
     f.pixels.assign(static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height), kUnwritten);
     Scaler scaler;
     scaler.configure(f.fit);
     scaler.draw(screen.data(), kScreen.width, f.pixels.data(), window.width, Rect{0, 0, kScreen.width, kScreen.height});
     return f;
+}
+
+Frame draw_whole(const std::vector<uint32_t>& screen, Size window, int fixed) {
+    return draw_whole(screen, tanrok::host::fit_screen(window, kScreen, fixed));
 }
 
 bool inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -221,10 +226,19 @@ TEST(Scaling, WholeFactorsAreExactCopies) {
 // factor up), sampled bilinearly at each window pixel's centre.
 TEST(Scaling, BetweenWholeFactorsTheFrameIsSharpBilinear) {
     const auto screen = pattern(kScreen.width, kScreen.height);
-    const Size windows[] = {{1280, 960}, {1366, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160}, {1000, 750}};
-    for (const Size window : windows) {
-        SCOPED_TRACE(name(window));
-        const Frame f = draw_whole(screen, window, 0);
+    std::vector<Fit> fits;
+    for (const Size window : {Size{1280, 960}, Size{1366, 768}, Size{1920, 1080}, Size{2560, 1440},
+                              Size{3840, 2160}, Size{1000, 750}})
+        fits.push_back(tanrok::host::fit_screen(window, kScreen, 0));
+    // A picture laid out by its host, each axis at its own factor (1.25 and 1.5).
+    Fit stretched;
+    stretched.window = Size{1100, 950};
+    stretched.screen = kScreen;
+    stretched.picture = Rect{50, 25, 1050, 925};
+    fits.push_back(stretched);
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(name(fit.window));
+        const Frame f = draw_whole(screen, fit);
         const int dw = f.fit.picture_width(), dh = f.fit.picture_height();
         ASSERT_GT(dw, kScreen.width);
         const int kx = (dw + kScreen.width - 1) / kScreen.width, ky = (dh + kScreen.height - 1) / kScreen.height;
