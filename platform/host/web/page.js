@@ -168,19 +168,29 @@ var TanrokPage = (function () {
 
   // ---- The canvases and their scaling ----------------------------------------------------
   // Whole factors are the screen canvas itself, enlarged by the browser without
-  // filtering; between them the host draws the picture sharp (sharp_scaler.cpp) at
-  // the page's device pixels into the display canvas, shown one to one.
+  // filtering; between them the host draws the picture (scaling.cpp: sharp above
+  // 1, the area average below) at the page's device pixels into the display canvas,
+  // shown one to one. Fitted, the picture's size follows the host's rule in
+  // integers: the tighter side fills the window, the other is rounded half up.
 
   function layout() {
     const dpr = window.devicePixelRatio || 1;
     const deviceWidth = Math.max(1, Math.floor(window.innerWidth * dpr));
     const deviceHeight = Math.max(1, Math.floor(window.innerHeight * dpr));
-    let f = fixedScale > 0 ? fixedScale * dpr : Math.min(deviceWidth / width, deviceHeight / height);
-    if (!(f > 0)) f = 1;
-    if (Math.abs(f - Math.round(f)) < 1e-9 && Math.round(f) >= 1) f = Math.round(f);
-    const outWidth = Math.max(1, Math.round(width * f));
-    const outHeight = Math.max(1, Math.round(height * f));
-    sharp = !Number.isInteger(f);
+    let outWidth, outHeight;
+    if (fixedScale > 0) {
+      let f = fixedScale * dpr;
+      if (Math.abs(f - Math.round(f)) < 1e-9 && Math.round(f) >= 1) f = Math.round(f);
+      outWidth = Math.max(1, Math.round(width * f));
+      outHeight = Math.max(1, Math.round(height * f));
+    } else if (deviceWidth * height <= deviceHeight * width) {
+      outWidth = deviceWidth;
+      outHeight = Math.min(deviceHeight, Math.max(1, Math.floor((2 * height * deviceWidth + width) / (2 * width))));
+    } else {
+      outHeight = deviceHeight;
+      outWidth = Math.min(deviceWidth, Math.max(1, Math.floor((2 * width * deviceHeight + height) / (2 * height))));
+    }
+    sharp = !(outWidth % width === 0 && outHeight % height === 0 && outWidth / width === outHeight / height);
     const shown = sharp ? display : screen;
     const hidden = sharp ? screen : display;
     hidden.style.display = 'none';
@@ -223,9 +233,18 @@ var TanrokPage = (function () {
     displayCtx.putImageData(scaledImage, 0, 0, l, t, r - l, b - t);
   };
 
+  // The screen pixel under a pointer. On the display canvas, as the host's scaler
+  // maps it: the device pixel under the pointer, then the screen pixel whose scaled
+  // span holds that device pixel's centre, so a press lands on the pixel drawn there.
   function canvasAt(e) {
-    const r = (sharp ? display : screen).getBoundingClientRect();
-    return [Math.floor((e.clientX - r.left) * width / r.width), Math.floor((e.clientY - r.top) * height / r.height)];
+    if (!sharp) {
+      const r = screen.getBoundingClientRect();
+      return [Math.floor((e.clientX - r.left) * width / r.width), Math.floor((e.clientY - r.top) * height / r.height)];
+    }
+    const r = display.getBoundingClientRect();
+    const u = Math.floor((e.clientX - r.left) * display.width / r.width);
+    const v = Math.floor((e.clientY - r.top) * display.height / r.height);
+    return [Math.floor((2 * u + 1) * width / (2 * display.width)), Math.floor((2 * v + 1) * height / (2 * display.height))];
   }
 
   // ---- Input ---------------------------------------------------------------------------------

@@ -20,8 +20,8 @@
 #include "platform/core/platform.h"
 #include "platform/host/common/options.h"
 #include "platform/host/web/web_host.h"
+#include "platform/host/common/scaling.h"
 #include "platform/host/web/page_options.h"
-#include "platform/host/web/sharp_scaler.h"
 
 // ---- Calls into the page (page.js) -------------------------------------------------------
 // Each is one line: the page's side does the work, in real JavaScript.
@@ -225,8 +225,14 @@ private:
         page_layout(out.data());
         if (out[0] == layout_generation_) return false;
         layout_generation_ = out[0];
-        scaler_.configure(screen_.width, screen_.height, out[1], out[2]);
-        scaled_.assign(static_cast<std::size_t>(out[1]) * static_cast<std::size_t>(out[2]), 0xFF000000u);
+        // The page laid the display canvas out; the picture fills it.
+        Fit fit;
+        fit.window = Size{std::max(out[1], 0), std::max(out[2], 0)};
+        fit.screen = screen_;
+        fit.picture = Rect{0, 0, fit.window.width, fit.window.height};
+        scaler_.configure(fit);
+        scaled_.assign(static_cast<std::size_t>(fit.window.width) * static_cast<std::size_t>(fit.window.height),
+                       0xFF000000u);
         if (!shown_) return false;
         present_scaled(Rect{0, 0, screen_.width, screen_.height});
         return true;
@@ -234,9 +240,9 @@ private:
 
     void present_scaled(const Rect& changed) {
         if (scaled_.empty()) return;
-        const Rect area = scaler_.scale(rgba_.data(), scaled_.data(), changed);
-        page_present_scaled(scaled_.data(), scaler_.out_width(), scaler_.out_height(), area.left, area.top, area.right,
-                            area.bottom);
+        const Size out = scaler_.fit().window;
+        const Rect area = scaler_.draw(rgba_.data(), screen_.width, scaled_.data(), out.width, changed);
+        page_present_scaled(scaled_.data(), out.width, out.height, area.left, area.top, area.right, area.bottom);
     }
 
     bool poll(Event& event) {
@@ -259,7 +265,7 @@ private:
     std::vector<uint32_t> rgba_;  // the screen as the canvas shows it, kept whole
     std::array<Rect, kMaxRects> puts_{};
     bool shown_ = false;          // rgba_ holds a whole screen
-    SharpScaler scaler_;
+    Scaler scaler_;
     std::vector<uint32_t> scaled_;  // the picture between whole factors, or empty
     int layout_generation_ = -1;
     std::optional<WebAudio> audio_;  // the one sink, when the page has Web Audio
