@@ -31,15 +31,16 @@ web=(
   emscripten
 )
 # GoogleTest and Google Benchmark; zlib for the headless host's screenshots;
-# clang for the fuzz targets; an X server, xdotool, xwininfo, ImageMagick and
-# Python with PIL for the tests of the real window; Wine for tanrok.exe; Chromium
+# clang for the fuzz targets; an X server, a window manager (openbox) for the
+# decorations, xdotool, xwininfo, ImageMagick and Python with PIL for the tests of
+# the real window; Wine for tanrok.exe; Chromium
 # for the page; the validators of the desktop entry and the AppStream file, and man.
 test=(
   "${run[@]}" "${windows[@]}" "${web[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb openbox xdotool x11-utils imagemagick
   python3 python3-pil
   wine wine64 fonts-wine
   chromium
