@@ -43,6 +43,15 @@ Fit fit_screen(Size window, Size screen, int fixed_factor) {
         dh = H;
         dw = std::clamp<int64_t>(scale_round(w, H, h), 1, W);
     }
+    if (fixed_factor < 1) {
+        // A picture within a pixel of a whole factor is shown at that factor, exact,
+        // beside bars a pixel wide, rather than filtered at a factor a hair above it.
+        const int64_t k = std::min(W / w, H / h);
+        if (k >= 1 && dw - k * w <= 1 && dh - k * h <= 1) {
+            dw = k * w;
+            dh = k * h;
+        }
+    }
     if (dw > kMostPicture || dh > kMostPicture) return fit;
     const int64_t x = floor_div(W - dw, 2), y = floor_div(H - dh, 2);
     fit.picture = Rect{clamp_int(x), clamp_int(y), clamp_int(x + dw), clamp_int(y + dh)};

@@ -4,7 +4,9 @@
 // The picture keeps the screen's aspect and is centred with bars: its top-left
 // corner is floor((W - dw) / 2), floor((H - dh) / 2) for a picture of dw × dh in a
 // window of W × H. Fitted, it is as large as the window allows (a fractional
-// factor, below 1 in a window smaller than the screen); with a fixed whole factor N
+// factor, below 1 in a window smaller than the screen), except that a picture at
+// most a pixel past a whole factor in each axis is shown at that factor; with a
+// fixed whole factor N
 // it is N times the screen whatever the window (cropped by a smaller window).
 //
 // The pixels, per window pixel and without a full-size intermediate picture:
