@@ -3,6 +3,7 @@
 # Sourced, not run; needs TANROK (the program) and WORK (a scratch folder).
 
 xvfb_pid=""
+wm_pid=""
 tanrok_pid=""
 
 # The server picks a free display itself (-displayfd), so tests that start at the
@@ -22,10 +23,37 @@ start_xvfb() {  # start_xvfb WxH
     return 1
 }
 
+# start_desktop [WxH]: a desktop (1920x1080 unless told) with a window manager,
+# openbox, which frames the windows, publishes the usable area and makes windows
+# fullscreen when they ask. Its own settings are left out: it runs with the
+# system's defaults, from a configuration folder of the test's.
+start_desktop() {
+    start_xvfb "${1:-1920x1080}" || return 1
+    mkdir -p "$WORK/config"
+    XDG_CONFIG_HOME="$WORK/config" openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    wm_pid=$!
+    # Ready once the root window names the manager's check window and that window
+    # names itself back.
+    local check=""
+    for _ in $(seq 1 100); do
+        check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
+        if [[ -n $check ]] && xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'; then
+            return 0
+        fi
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "openbox did not start" >&2
+    cat "$WORK/openbox.log" >&2
+    return 1
+}
+
 stop_all() {
     if [[ -n $tanrok_pid ]] && kill -0 "$tanrok_pid" 2>/dev/null; then kill "$tanrok_pid"; wait "$tanrok_pid" 2>/dev/null; fi
+    if [[ -n $wm_pid ]]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
     if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
     tanrok_pid=""
+    wm_pid=""
     xvfb_pid=""
 }
 
