@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/platform/memory_surface.h"
 #include "platform/core/testing.h"
 
 namespace {
@@ -21,23 +22,6 @@ namespace tp = tanrok::platform;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-struct MemorySurface {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    MemorySurface(int w, int h, uint32_t salt)
-        : bitmap(CreateCompatibleBitmap(dc, w, h)), previous(SelectObject(dc, bitmap)) {
-        auto& px = pixels();
-        for (std::size_t i = 0; i < px.size(); ++i) px[i] = (static_cast<uint32_t>(i * 2654435761u) ^ salt) & 0xFFFFFF;
-    }
-    ~MemorySurface() {
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    std::vector<uint32_t>& pixels() { return tp::bitmap_surface(bitmap)->pixels; }
-};
 
 // Two sources, every pixel of one unlike the other's, and the destination.
 struct Frames {

@@ -1,7 +1,7 @@
 // The comparing row operations. Four vectors of pixels at a time, the source (or
 // the colour) is compared with what the destination holds; a block that matches
 // is left alone, any other is written, and the span's ends move (the loop itself
-// is changed_copy_rows.inc). x86-64 always has SSE2, and AVX2 where the processor
+// is changed_copy_rows.h). x86-64 always has SSE2, and AVX2 where the processor
 // says so; WebAssembly has its vector instructions; elsewhere one pixel at a time.
 // Both rows are read a little ahead of use: the frames are larger than the
 // nearest caches, and the comparison reads the destination as well as the source.
@@ -86,7 +86,7 @@ inline Lanes equal(Lanes a, Lanes b) { return _mm_cmpeq_epi32(a, b); }
 inline Lanes both(Lanes a, Lanes b) { return _mm_and_si128(a, b); }
 inline bool all_set(Lanes v) { return _mm_movemask_epi8(v) == 0xFFFF; }
 inline uint32_t lane_bits(Lanes v) { return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(v))); }
-#include "platform/core/changed_copy_rows.inc"
+#include "platform/core/changed_copy_rows.h"
 }  // namespace sse2
 
 // Everything defined from here to the pop may use AVX2; it runs only where
@@ -107,7 +107,7 @@ inline Lanes equal(Lanes a, Lanes b) { return _mm256_cmpeq_epi32(a, b); }
 inline Lanes both(Lanes a, Lanes b) { return _mm256_and_si256(a, b); }
 inline bool all_set(Lanes v) { return _mm256_movemask_epi8(v) == -1; }
 inline uint32_t lane_bits(Lanes v) { return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(v))); }
-#include "platform/core/changed_copy_rows.inc"
+#include "platform/core/changed_copy_rows.h"
 }  // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -132,7 +132,7 @@ inline Lanes equal(Lanes a, Lanes b) { return wasm_i32x4_eq(a, b); }
 inline Lanes both(Lanes a, Lanes b) { return wasm_v128_and(a, b); }
 inline bool all_set(Lanes v) { return wasm_i32x4_all_true(v); }
 inline uint32_t lane_bits(Lanes v) { return wasm_i32x4_bitmask(v); }
-#include "platform/core/changed_copy_rows.inc"
+#include "platform/core/changed_copy_rows.h"
 }  // namespace wasm
 
 #endif

@@ -1,5 +1,6 @@
 // The comparing row loop, written once for every vector unit: changed_copy.cpp
-// includes this inside a namespace of its own for each, after defining there
+// includes this (on purpose without a guard) inside a namespace of its own for
+// each, after defining there
 //   Lanes, kLanes                    a vector of kLanes pixels
 //   load(p), store(p, v), splat(c)   unaligned moves, a pixel in every lane
 //   equal(a, b), both(a, b)          lane-wise equality (all ones or zero), and
