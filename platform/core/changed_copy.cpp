@@ -7,6 +7,7 @@
 // nearest caches, and the comparison reads the destination as well as the source.
 #include "platform/core/changed_copy.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
