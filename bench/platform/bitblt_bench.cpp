@@ -8,27 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/testing.h"
+#include "bench/platform/memory_surface.h"
 
 namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-struct MemorySurface {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    MemorySurface(int w, int h) : bitmap(CreateCompatibleBitmap(dc, w, h)), previous(SelectObject(dc, bitmap)) {
-        auto& pixels = tanrok::platform::bitmap_surface(bitmap)->pixels;
-        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
-    }
-    ~MemorySurface() {
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-};
 
 void BM_MemcpyFrame(benchmark::State& state) {
     std::vector<uint32_t> src(kWidth * kHeight, 0x123456);

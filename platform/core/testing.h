@@ -1,14 +1,16 @@
 // What tests, benchmarks and fuzz targets reach of the platform core beyond
 // platform.h: the window manager's tree, surfaces and modal loops, the drawing
-// objects' pixels and pools, the file layer's host paths and injected faults, the
-// images and resources, the readers of the formats the core parses (bitmaps,
-// resource images, waves, dialog and menu templates), the mixer, and the platform
-// UI's parts with where they are on the screen. Nothing else includes this: the
-// hosts, the tools and the program stay on platform.h.
+// objects' pixels and pools, the copies that say what they changed, the file
+// layer's host paths and injected faults, the images and resources, the readers
+// of the formats the core parses (bitmaps, resource images, waves, dialog and
+// menu templates), the mixer, and the platform UI's parts with where they are on
+// the screen. Nothing else includes this: the hosts, the tools and the program
+// stay on platform.h.
 #pragma once
 
 #include "platform/core/platform.h"
 
+#include "platform/core/changed_copy.h"
 #include "platform/core/dib.h"
 #include "platform/core/files.h"
 #include "platform/core/gdi.h"

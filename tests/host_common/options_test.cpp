@@ -3,10 +3,13 @@
 // and where the score file went. The refusals print one line and the usage; the
 // accepted forms reach the program (tanrok up to opening a display, which the test
 // takes away from it; tanrok-script through a short script on standard input).
+// Without a display tanrok says so in one line and ends with 1, unless SDL's video
+// driver was chosen in the environment: then the line carries SDL's own reason.
 //
 // In the arguments, the outputs and the script, @DIR stands for a folder made for
 // the case; the programs run inside it, with $TANROK_DATA_DIR set to @DIR/default.
-// The case's script is on standard input and in @DIR/steps.
+// The case's script is on standard input and in @DIR/steps. No case has a display,
+// SDL settings or $XDG_RUNTIME_DIR of the test's environment; a case may add its own.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -59,8 +62,9 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 // The environment of the test without what would give the program a display, a
 // data folder or a trace of its own, plus `extra`.
 std::vector<std::string> child_environment(const std::vector<std::string>& extra) {
-    static constexpr const char* kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_DATA_HOME=",
-                                               "TANROK_DATA_DIR=", "TANROK_TRACE_FD=", "SDL_"};
+    static constexpr const char* kDropped[] = {"DISPLAY=",         "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=",
+                                               "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=",   "TANROK_DATA_DIR=",
+                                               "TANROK_TRACE_FD=", "SDL_"};
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view entry = *e;
@@ -141,7 +145,7 @@ std::string tanrok_refuses(const std::string& message) { return "tanrok: " + mes
 std::string script_refuses(const std::string& message) { return "tanrok-script: " + message + "\n" + kScriptUsage; }
 
 // tanrok with its options accepted, at the display it cannot open.
-const std::string kNoDisplay = "tanrok: cannot open the display: x11 not available\n";
+const std::string kNoDisplay = "tanrok: cannot open a display: set DISPLAY or WAYLAND_DISPLAY\n";
 
 // tanrok-script's log of `state`, `board` and `close` (kPlayed), or of `state` and
 // `close` (kLooked), from the start sound to the end.
@@ -196,6 +200,7 @@ struct Case {
     std::string err;
     ScoreFile score_file = ScoreFile::None;
     std::string input = "";
+    std::vector<std::string> env = {};  // added to the environment
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -212,9 +217,9 @@ protected:
         write_text(dir / "steps", replace_all(c.input, "@DIR", at));
         std::vector<std::string> args;
         for (const std::string& a : c.args) args.push_back(replace_all(a, "@DIR", at));
-        const Outcome got = run(program, args, replace_all(c.input, "@DIR", at), dir,
-                                child_environment({"TANROK_DATA_DIR=" + at + "/default", "HOME=" + at,
-                                                   "SDL_VIDEODRIVER=x11"}));
+        std::vector<std::string> env = {"TANROK_DATA_DIR=" + at + "/default", "HOME=" + at};
+        for (const std::string& e : c.env) env.push_back(replace_all(e, "@DIR", at));
+        const Outcome got = run(program, args, replace_all(c.input, "@DIR", at), dir, child_environment(env));
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.out, replace_all(c.out, "@DIR", at));
         EXPECT_EQ(got.err, replace_all(c.err, "@DIR", at));
@@ -248,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unknown", {"--frobnicate"}, 2, "", tanrok_refuses("unknown option --frobnicate")},
         Case{"unknown_with_a_value", {"file.txt", "--nope=1"}, 2, "", tanrok_refuses("unknown option --nope")},
         Case{"three_dashes", {"---"}, 2, "", tanrok_refuses("unknown option ---")},
+        Case{"two_dashes_with_a_value", {"--=1"}, 2, "", tanrok_refuses("unknown option --")},
+        Case{"version_before_a_refusal", {"--version", "--bogus"}, 0, kVersion, ""},
         Case{"unknown_in_another_case", {"--Help"}, 2, "", tanrok_refuses("unknown option --Help")},
         Case{"first_refusal_counts", {"--bogus", "--scale", "0"}, 2, "", tanrok_refuses("unknown option --bogus")},
         Case{"refusal_before_help", {"--scale", "0", "--help"}, 2, "",
@@ -310,7 +317,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"values_with_leading_zeros", {"--scale", "03", "--screen", "0800x0600"}, 1, "", kNoDisplay},
         Case{"given_twice", {"--random", "zero", "--random=count", "--scale", "2", "--scale", "3"}, 1, "",
              kNoDisplay},
-        Case{"data_dir_takes_the_next_argument", {"--data-dir", "--help"}, 1, "", kNoDisplay}),
+        Case{"data_dir_takes_the_next_argument", {"--data-dir", "--help"}, 1, "", kNoDisplay},
+
+        // Displays that are named but not there, and the Wayland library's own
+        // lookup in a runtime folder without a socket, are no display either.
+        Case{"display_not_there", {}, 1, "", kNoDisplay, ScoreFile::None, "", {"DISPLAY=:9876"}},
+        Case{"wayland_display_not_there", {}, 1, "", kNoDisplay, ScoreFile::None, "",
+             {"XDG_RUNTIME_DIR=@DIR", "WAYLAND_DISPLAY=wayland-nowhere"}},
+        Case{"runtime_folder_without_a_socket", {}, 1, "", kNoDisplay, ScoreFile::None, "", {"XDG_RUNTIME_DIR=@DIR"}},
+        Case{"both_not_there", {"--random", "zero"}, 1, "", kNoDisplay, ScoreFile::None, "",
+             {"DISPLAY=:9876", "XDG_RUNTIME_DIR=@DIR", "WAYLAND_DISPLAY=wayland-nowhere"}},
+        // A driver chosen in the environment is SDL's to explain.
+        Case{"driver_chosen", {}, 1, "", "tanrok: cannot open the display: x11 not available\n", ScoreFile::None,
+             "", {"SDL_VIDEODRIVER=x11"}},
+        Case{"driver_chosen_that_does_not_exist", {}, 1, "", "tanrok: cannot open the display: nowhere not available\n",
+             ScoreFile::None, "", {"SDL_VIDEODRIVER=nowhere"}},
+        Case{"driver_chosen_empty", {}, 1, "", kNoDisplay, ScoreFile::None, "", {"SDL_VIDEODRIVER="}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #endif
@@ -336,6 +358,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"three_dashes", {"---"}, 2, "", script_refuses("unknown option ---")},
         Case{"two_scripts", {"a", "b"}, 2, "", script_refuses("only one script, not also b")},
         Case{"first_refusal_counts", {"a", "b", "--bogus"}, 2, "", script_refuses("only one script, not also b")},
+        Case{"second_script_before_help", {"a", "b", "--help"}, 2, "", script_refuses("only one script, not also b")},
+        Case{"refusal_before_help", {"--screen", "1", "--help"}, 2, "",
+             script_refuses("--screen needs WxH, two whole numbers above 0 such as 800x600")},
+        Case{"no_script_after_a_folder", {"--data-dir", "d"}, 2, "", script_refuses("no script given")},
+        Case{"random_empty", {"--random=", "s"}, 2, "",
+             script_refuses("--random needs zero, count or list:V,V,... with 32-bit values")},
 
         Case{"random_a_word", {"--random", "many", "s"}, 2, "",
              script_refuses("--random needs zero, count or list:V,V,... with 32-bit values")},

@@ -504,64 +504,38 @@ int run_script(const ScriptOptions& options, platform::WinMainFn win_main, const
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage =
     "usage: tanrok-script [--data-dir DIR] [--random zero|count|list:V,V,...] [--screen WxH] SCRIPT\n"
     "  SCRIPT is a file of steps, or - for standard input.\n";
 
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "tanrok-script: %s\n%s", message.c_str(), kUsage);
-    return 2;
-}
+constexpr OptionName kOptions[] = {
+    {"--help", OptionKind::Help},
+    {"--data-dir", OptionKind::Folder},
+    {"--random", OptionKind::Random},
+    {"--screen", OptionKind::Screen},
+};
+
+constexpr CommandLineRules kRules{
+    .program = "tanrok-script",
+    .usage = kUsage,
+    .options = kOptions,
+    .most_arguments = 1,
+    .extra_argument = "only one script, not also ",
+};
 
 }  // namespace
 
 int script_main(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources,
                 const ExtraStepHandler& extra) {
+    CommandLine line;
+    if (const std::optional<int> status = parse_command_line(kRules, argc, argv, line)) return *status;
+    if (line.arguments.empty()) return refuse(kRules, "no script given");
     ScriptOptions options;
     options.resources = resources;
-    bool have_script = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view value;
-        const bool has_value = arg.starts_with("--") && arg.find('=') != std::string_view::npos;
-        std::string_view name = arg;
-        if (has_value) {
-            name = arg.substr(0, arg.find('='));
-            value = arg.substr(arg.find('=') + 1);
-        }
-        auto take_value = [&](std::string_view& out) {
-            if (has_value) {
-                out = value;
-                return true;
-            }
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        if (name == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (name == "--data-dir") {
-            if (!take_value(value) || value.empty()) return usage_error("--data-dir needs a folder");
-            options.data_dir = std::filesystem::path(std::string(value));
-        } else if (name == "--random") {
-            if (!take_value(value) || !platform::valid_random_option(value))
-                return usage_error("--random needs zero, count or list:V,V,... with 32-bit values");
-            options.random = std::string(value);
-        } else if (name == "--screen") {
-            if (!take_value(value) || !parse_screen(value, options.screen))
-                return usage_error("--screen needs WxH, two whole numbers above 0 such as 800x600");
-        } else if (arg.starts_with("--")) {
-            return usage_error("unknown option " + std::string(name));
-        } else if (!have_script) {
-            options.script = std::string(arg);
-            have_script = true;
-        } else {
-            return usage_error("only one script, not also " + std::string(arg));
-        }
-    }
-    if (!have_script) return usage_error("no script given");
+    options.data_dir = line.options.data_dir;
+    options.random = line.options.random;
+    options.screen = line.options.screen;
+    options.script = std::string(line.arguments.front());
     return run_script(options, win_main, extra);
 }
 

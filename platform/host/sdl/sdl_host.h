@@ -14,7 +14,8 @@ namespace tanrok::host::sdl {
 //   tanrok [--data-dir DIR] [--screen WxH] [--scale N] [--random zero|count|list:V,...]
 //          [--help] [--version] [ARGS...]
 // ARGS go to WinMain as its command line. A bad option prints one line and the
-// usage on standard error and gives 2; otherwise the result is WinMain's. While
+// usage on standard error and gives 2; no display or window is one line and 1
+// (window.h says which displays are tried); otherwise the result is WinMain's. While
 // it runs, SIGTERM, SIGINT and SIGHUP end the program through its close path.
 // resources are the module's (the program's .res image).
 int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources);
