@@ -129,12 +129,14 @@ Outcome run(const std::string& program, const std::vector<std::string>& args, co
 // ---- What the programs print --------------------------------------------------------
 
 const std::string kTanrokUsage =
-    "usage: tanrok [--data-dir DIR] [--screen WxH] [--scale N] [--random zero|count|list:V,V,...]\n"
-    "              [--help] [--version] [ARGS...]\n"
+    "usage: tanrok [--data-dir DIR] [--screen WxH] [--scale fit|N] [--fullscreen]\n"
+    "              [--random zero|count|list:V,V,...] [--help] [--version] [ARGS...]\n"
     "  --data-dir DIR  keep the score file under DIR (default $TANROK_DATA_DIR,\n"
     "                  $XDG_DATA_HOME/tanrok or ~/.local/share/tanrok)\n"
     "  --screen WxH    the device screen in pixels (default 800x600)\n"
-    "  --scale N       show each screen pixel as N x N desktop pixels (default: the largest that fits)\n"
+    "  --scale fit|N   fit the screen to the window at any size (the default), or show each\n"
+    "                  screen pixel as N x N desktop pixels\n"
+    "  --fullscreen    start fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n";
 
 const std::string kScriptUsage =
@@ -258,24 +260,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unknown_in_another_case", {"--Help"}, 2, "", tanrok_refuses("unknown option --Help")},
         Case{"first_refusal_counts", {"--bogus", "--scale", "0"}, 2, "", tanrok_refuses("unknown option --bogus")},
         Case{"refusal_before_help", {"--scale", "0", "--help"}, 2, "",
-             tanrok_refuses("--scale needs a whole number from 1 to 16, not '0'")},
+             tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not '0'")},
 
-        Case{"scale_missing", {"--scale"}, 2, "", tanrok_refuses("--scale needs a whole number from 1 to 16, not ''")},
-        Case{"scale_empty", {"--scale="}, 2, "", tanrok_refuses("--scale needs a whole number from 1 to 16, not ''")},
-        Case{"scale_zero", {"--scale", "0"}, 2, "", tanrok_refuses("--scale needs a whole number from 1 to 16, not '0'")},
+        Case{"scale_missing", {"--scale"}, 2, "", tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not ''")},
+        Case{"scale_empty", {"--scale="}, 2, "", tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not ''")},
+        Case{"scale_zero", {"--scale", "0"}, 2, "", tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not '0'")},
         Case{"scale_seventeen", {"--scale=17"}, 2, "",
-             tanrok_refuses("--scale needs a whole number from 1 to 16, not '17'")},
-        Case{"scale_a_word", {"--scale=x"}, 2, "", tanrok_refuses("--scale needs a whole number from 1 to 16, not 'x'")},
+             tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not '17'")},
+        Case{"scale_a_word", {"--scale=x"}, 2, "", tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not 'x'")},
         Case{"scale_signed", {"--scale", "+3"}, 2, "",
-             tanrok_refuses("--scale needs a whole number from 1 to 16, not '+3'")},
+             tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not '+3'")},
         Case{"scale_negative", {"--scale", "-3"}, 2, "",
-             tanrok_refuses("--scale needs a whole number from 1 to 16, not '-3'")},
+             tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not '-3'")},
         Case{"scale_with_a_space", {"--scale", " 3"}, 2, "",
-             tanrok_refuses("--scale needs a whole number from 1 to 16, not ' 3'")},
+             tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not ' 3'")},
         Case{"scale_with_a_tail", {"--scale", "3x"}, 2, "",
-             tanrok_refuses("--scale needs a whole number from 1 to 16, not '3x'")},
+             tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not '3x'")},
         Case{"scale_takes_the_next_argument", {"--scale", "--help"}, 2, "",
-             tanrok_refuses("--scale needs a whole number from 1 to 16, not '--help'")},
+             tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not '--help'")},
 
         Case{"screen_missing", {"--screen"}, 2, "",
              tanrok_refuses("--screen needs WxH, two whole numbers above 0 such as 800x600, not ''")},
@@ -318,6 +320,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"given_twice", {"--random", "zero", "--random=count", "--scale", "2", "--scale", "3"}, 1, "",
              kNoDisplay},
         Case{"data_dir_takes_the_next_argument", {"--data-dir", "--help"}, 1, "", kNoDisplay},
+        Case{"scale_fit", {"--scale", "fit"}, 1, "", kNoDisplay},
+        Case{"scale_fit_joined", {"--scale=fit", "--scale", "2", "--scale=fit"}, 1, "", kNoDisplay},
+        Case{"fullscreen", {"--fullscreen"}, 1, "", kNoDisplay},
+        Case{"fullscreen_takes_no_next_argument", {"--fullscreen", "a", "--fullscreen"}, 1, "", kNoDisplay},
+        Case{"fullscreen_with_a_value", {"--fullscreen=yes"}, 2, "",
+             tanrok_refuses("--fullscreen takes no value, not 'yes'")},
+        Case{"fullscreen_with_an_empty_value", {"--fullscreen="}, 2, "",
+             tanrok_refuses("--fullscreen takes no value, not ''")},
+        Case{"scale_fit_in_capitals", {"--scale", "FIT"}, 2, "",
+             tanrok_refuses("--scale needs fit or a whole number from 1 to 16, not 'FIT'")},
 
         // Displays that are named but not there, and the Wayland library's own
         // lookup in a runtime folder without a socket, are no display either.

@@ -378,3 +378,38 @@ TEST(Scaling, AChangedRectangleRedrawsWhatAWholeRedrawWould) {
     const Rect none = scaler.reach(Rect{900, 700, 950, 750});
     EXPECT_GE(none.left, none.right);
 }
+
+// A window drawn at twice its logical size (a desktop scaled by two): the picture
+// is fitted to the drawable's pixels; a logical point maps to the drawable pixel
+// that starts at its centre, and that to the screen pixel under the drawable
+// pixel's centre, beside the picture too.
+TEST(Scaling, APressOnADrawableTwiceTheLogicalSizeLandsUnderItsCentre) {
+    const Size logical{960, 540}, drawable{1920, 1080};
+    const Fit fit = tanrok::host::fit_screen(drawable, kScreen, 0);
+    ASSERT_EQ(fit.picture.left, 240);
+    ASSERT_EQ(fit.picture_width(), 1440);
+    for (const bool horizontal : {true, false}) {
+        const int points = horizontal ? logical.width : logical.height;
+        const int pixels = horizontal ? drawable.width : drawable.height;
+        const int size = horizontal ? kScreen.width : kScreen.height;
+        const int origin = horizontal ? fit.picture.left : fit.picture.top;
+        const int out = horizontal ? fit.picture_width() : fit.picture_height();
+        for (int p = 0; p < points; ++p) {
+            const int d = tanrok::host::logical_to_drawable(p, points, pixels);
+            ASSERT_EQ(d, 2 * p + 1) << p;
+            int sx = 0, sy = 0;
+            tanrok::host::window_to_screen(fit, horizontal ? d : 0, horizontal ? 0 : d, sx, sy);
+            // The point's centre, p + 1/2 points, is 2p + 1 drawable pixels in; the
+            // centre of the drawable pixel there, half a pixel more.
+            const double at = ((2.0 * p + 1.5) - origin) * size / out;
+            ASSERT_EQ(horizontal ? sx : sy, static_cast<int>(std::floor(at))) << p;
+        }
+    }
+    // Equal sizes leave a point as it is; so does an unknown size.
+    EXPECT_EQ(tanrok::host::logical_to_drawable(17, 800, 800), 17);
+    EXPECT_EQ(tanrok::host::logical_to_drawable(17, 0, 800), 17);
+    // A fractional scale: 1.5 drawable pixels a point.
+    EXPECT_EQ(tanrok::host::logical_to_drawable(0, 100, 150), 0);
+    EXPECT_EQ(tanrok::host::logical_to_drawable(1, 100, 150), 2);
+    EXPECT_EQ(tanrok::host::logical_to_drawable(99, 100, 150), 149);
+}

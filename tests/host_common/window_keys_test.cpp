@@ -62,7 +62,7 @@ std::string run(const std::string& sequence) {
     auto add = [&](const std::string& s) { out += (out.empty() ? "" : " ") + s; };
     while (in >> token) {
         Event got[2];
-        WindowKeys::Action action = WindowKeys::Action::None;
+        WindowKeys::Action action = WindowKeys::Action::Nothing;
         const int n = keys.take(parse(token), got, action);
         for (int i = 0; i < n; ++i) add(show(got[i]));
         if (action == WindowKeys::Action::ToggleFullscreen) add("!");

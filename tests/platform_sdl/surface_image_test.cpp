@@ -1,7 +1,8 @@
-// The placement of the device screen in a window and its composition into an SDL
-// surface of any size: the screen is centred at floor((W - w) / 2) (whole factors
-// above 1 only where they fit), the core composes straight into the surface only
-// when the whole screen fits, and nothing is ever written outside the surface's
+// The composition of the device screen into an SDL surface of any size and format:
+// at a fixed whole factor the screen is centred at floor((W - N w) / 2) and each
+// pixel copied N x N times; fitted, the surface holds the common scaler's picture
+// between black bars; the core composes straight into the surface only when the
+// whole screen fits unscaled, and nothing is ever written outside the surface's
 // own pixels. Each surface lies in a larger block of memory whose margins hold a
 // fill pattern that must come through unchanged (the sanitizer build also sees a
 // write past the block).
@@ -17,83 +18,11 @@
 #include <vector>
 
 #include "platform/core/testing.h"
-#include "platform/host/common/placement.h"
+#include "platform/host/common/scaling.h"
 #include "platform/host/sdl/surface_image.h"
 
 namespace tanrok::host::sdl {
 namespace {
-
-// ---- The placement alone ----------------------------------------------------------------
-
-struct PlacementCase {
-    Size window;
-    Size screen;
-    int factor;
-    int x;
-    int y;
-    bool fits;
-};
-
-TEST(Placement, CentresAtTheFloorOfHalfTheDifference) {
-    const PlacementCase cases[] = {
-        {{800, 600}, {800, 600}, 1, 0, 0, true},
-        {{799, 599}, {800, 600}, 1, -1, -1, false},  // half a pixel is a whole one up and left
-        {{800, 599}, {800, 600}, 1, 0, -1, false},
-        {{801, 599}, {800, 600}, 1, 0, -1, false},
-        {{797, 603}, {800, 600}, 1, -2, 1, false},
-        {{801, 601}, {800, 600}, 1, 0, 0, true},
-        {{802, 602}, {800, 600}, 1, 1, 1, true},
-        {{1599, 1199}, {800, 600}, 1, 399, 299, true},
-        {{1600, 1200}, {800, 600}, 2, 0, 0, true},
-        {{1601, 1203}, {800, 600}, 2, 0, 1, true},
-        {{2500, 1200}, {800, 600}, 2, 450, 0, true},
-        {{400, 300}, {800, 600}, 1, -200, -150, false},
-        {{1, 1}, {800, 600}, 1, -400, -300, false},
-        {{0, 0}, {800, 600}, 1, -400, -300, false},
-        {{-5, -5}, {800, 600}, 1, -400, -300, false},  // sizes below 1 count as 0
-        {{1024, 767}, {1024, 768}, 1, 0, -1, false},
-        {{1027, 771}, {1024, 768}, 1, 1, 1, true},
-    };
-    for (const PlacementCase& c : cases) {
-        const Placement p = place_screen(c.window, c.screen);
-        const std::string name = std::to_string(c.window.width) + "x" + std::to_string(c.window.height);
-        EXPECT_EQ(p.factor, c.factor) << name;
-        EXPECT_EQ(p.x, c.x) << name;
-        EXPECT_EQ(p.y, c.y) << name;
-        EXPECT_EQ(p.fits(), c.fits) << name;
-    }
-}
-
-TEST(Placement, VisiblePartAndMouseMappingAgreeAtTheEdges) {
-    // 799 x 599: screen column 0 and row 0 lie outside; the rest is shown one to one.
-    const Placement small = place_screen({799, 599}, {800, 600});
-    Rect from;
-    Rect to;
-    ASSERT_TRUE(visible_part(small, Rect{0, 0, 800, 600}, from, to));
-    EXPECT_EQ((std::vector<int>{from.left, from.top, from.right, from.bottom}), (std::vector<int>{1, 1, 800, 600}));
-    EXPECT_EQ((std::vector<int>{to.left, to.top, to.right, to.bottom}), (std::vector<int>{0, 0, 799, 599}));
-    EXPECT_FALSE(visible_part(small, Rect{0, 0, 1, 600}, from, to));  // the hidden column alone
-    int sx = 0;
-    int sy = 0;
-    window_to_screen(small, 0, 0, sx, sy);
-    EXPECT_EQ(sx, 1);
-    EXPECT_EQ(sy, 1);
-    // At factor 2 with a spare pixel, the window's last column shows nothing and
-    // maps past the screen; left of the image a point maps below 0.
-    const Placement big = place_screen({1603, 1200}, {800, 600});
-    ASSERT_EQ(big.factor, 2);
-    ASSERT_EQ(big.x, 1);
-    window_to_screen(big, 0, 0, sx, sy);
-    EXPECT_EQ(sx, -1);
-    window_to_screen(big, 1602, 1199, sx, sy);
-    EXPECT_EQ(sx, 800);
-    EXPECT_EQ(sy, 599);
-    Rect bars[4];
-    const int count = letterbox(big, bars);
-    ASSERT_EQ(count, 2);
-    EXPECT_EQ((std::vector<int>{bars[0].left, bars[0].right, bars[1].left, bars[1].right}),
-              (std::vector<int>{0, 1, 1601, 1603}));
-}
 
 // ---- Composition into a surface -------------------------------------------------------------
 
@@ -193,11 +122,12 @@ struct CompositionCase {
     Size window;
     Size screen;
     Uint32 format;
+    int fixed = 1;  // the whole factor; 0: fitted
 };
 
 void PrintTo(const CompositionCase& c, std::ostream* os) {
     *os << c.window.width << "x" << c.window.height << " window, " << c.screen.width << "x" << c.screen.height
-        << " screen, " << SDL_GetPixelFormatName(c.format);
+        << " screen, " << SDL_GetPixelFormatName(c.format) << ", scale " << c.fixed;
 }
 
 std::string case_name(const ::testing::TestParamInfo<CompositionCase>& info) {
@@ -205,30 +135,50 @@ std::string case_name(const ::testing::TestParamInfo<CompositionCase>& info) {
     std::string format = SDL_GetPixelFormatName(c.format);
     if (format.starts_with("SDL_PIXELFORMAT_")) format = format.substr(16);
     return std::to_string(c.window.width) + "x" + std::to_string(c.window.height) + "_screen" +
-           std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height) + "_" + format;
+           std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height) + "_" + format +
+           (c.fixed == 0 ? std::string("_fit") : "_x" + std::to_string(c.fixed));
 }
 
 class SurfaceComposition : public ::testing::TestWithParam<CompositionCase> {
 protected:
-    // Every surface pixel: the screen pixel the independent formula puts there, or
-    // black; the first mismatch, described.
+    // Every surface pixel: at a fixed factor the screen pixel the independent
+    // formula puts there; fitted, the scaler's own picture of the screen drawn into
+    // plain memory; black elsewhere. The first mismatch, described.
     std::string check_pixels(const Memory& memory, const std::vector<uint32_t>& screen) const {
         const CompositionCase& c = GetParam();
-        const int f = std::max(1, std::min(c.window.width / c.screen.width, c.window.height / c.screen.height));
+        const int f = c.fixed;
         const int ox = static_cast<int>(std::floor((c.window.width - c.screen.width * f) / 2.0));
         const int oy = static_cast<int>(std::floor((c.window.height - c.screen.height * f) / 2.0));
+        std::vector<uint32_t> fitted;
+        Fit fit;
+        if (f == 0) {
+            fit = fit_screen(c.window, c.screen, 0);
+            Scaler scaler;
+            scaler.configure(fit);
+            fitted.assign(static_cast<std::size_t>(c.window.width) * static_cast<std::size_t>(c.window.height), 0);
+            scaler.draw(screen.data(), c.screen.width, fitted.data(), c.window.width,
+                        Rect{0, 0, c.screen.width, c.screen.height});
+        }
         const SDL_PixelFormat* format = memory.surface->format;
         const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
+        auto mapped = [&](uint32_t rgb) {
+            return SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                              static_cast<Uint8>(rgb));
+        };
         for (int y = 0; y < c.window.height; ++y) {
             for (int x = 0; x < c.window.width; ++x) {
-                const int sx = x - ox >= 0 ? (x - ox) / f : -1;
-                const int sy = y - oy >= 0 ? (y - oy) / f : -1;
+                int sx = -1, sy = -1;
                 Uint32 want = black;
-                if (sx >= 0 && sy >= 0 && sx < c.screen.width && sy < c.screen.height) {
-                    const uint32_t rgb = screen[static_cast<std::size_t>(sy) * static_cast<std::size_t>(c.screen.width) +
-                                                static_cast<std::size_t>(sx)];
-                    want = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                                      static_cast<Uint8>(rgb));
+                if (f == 0) {
+                    if (x >= fit.picture.left && x < fit.picture.right && y >= fit.picture.top && y < fit.picture.bottom)
+                        want = mapped(fitted[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.window.width) +
+                                             static_cast<std::size_t>(x)]);
+                } else {
+                    sx = x - ox >= 0 ? (x - ox) / f : -1;
+                    sy = y - oy >= 0 ? (y - oy) / f : -1;
+                    if (sx >= 0 && sy >= 0 && sx < c.screen.width && sy < c.screen.height)
+                        want = mapped(screen[static_cast<std::size_t>(sy) * static_cast<std::size_t>(c.screen.width) +
+                                             static_cast<std::size_t>(sx)]);
                 }
                 const Uint32 got = memory.raw(x, y);
                 if (got != want)
@@ -245,11 +195,13 @@ TEST_P(SurfaceComposition, WritesOnlyTheSurfaceAndPlacesTheScreenExactly) {
     const CompositionCase& c = GetParam();
     Memory memory(c.window, c.format);
     ASSERT_NE(memory.surface, nullptr) << SDL_GetError();
-    SurfaceImage image;
+    SurfaceImage image(c.fixed);
     image.attach(memory.surface, c.screen);
-    const Placement& p = image.placement();
-    EXPECT_EQ(p.x, static_cast<int>(std::floor((c.window.width - c.screen.width * p.factor) / 2.0)));
-    EXPECT_EQ(p.y, static_cast<int>(std::floor((c.window.height - c.screen.height * p.factor) / 2.0)));
+    const Fit& p = image.fit();
+    if (c.fixed > 0) {
+        EXPECT_EQ(p.picture.left, static_cast<int>(std::floor((c.window.width - c.screen.width * c.fixed) / 2.0)));
+        EXPECT_EQ(p.picture.top, static_cast<int>(std::floor((c.window.height - c.screen.height * c.fixed) / 2.0)));
+    }
     int pitch = 0;
     const bool fits = c.window.width >= c.screen.width && c.window.height >= c.screen.height;
     EXPECT_TRUE(image.screen_target(pitch) == nullptr || fits) << "a place to compose into that the screen overruns";
@@ -289,7 +241,7 @@ TEST_P(SurfaceComposition, WritesOnlyTheSurfaceAndPlacesTheScreenExactly) {
     EXPECT_EQ(memory.changed_margin(), -1) << "a changed corner wrote outside the surface";
     EXPECT_EQ(check_pixels(memory, s->pixels), "");
     const bool direct_format = c.format == SDL_PIXELFORMAT_RGB888;
-    EXPECT_EQ(host.composed_in_place, fits && direct_format && p.factor == 1);
+    EXPECT_EQ(host.composed_in_place, fits && direct_format && p.whole == 1);
 }
 
 std::vector<CompositionCase> composition_cases() {
@@ -303,12 +255,20 @@ std::vector<CompositionCase> composition_cases() {
     for (const Size& s : {Size{1, 1}, Size{2, 2}, Size{100, 75}}) cases.push_back({s, svga, SDL_PIXELFORMAT_RGB888});
     for (int w = 1021; w <= 1027; ++w)
         for (int h = 765; h <= 771; ++h) cases.push_back({{w, h}, xga, SDL_PIXELFORMAT_RGB888});
-    // The scaled path, and the formats the screen is converted into.
-    for (const Size& s : {Size{1600, 1200}, Size{1601, 1201}, Size{1599, 1199}})
-        cases.push_back({s, svga, SDL_PIXELFORMAT_RGB888});
-    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24})
-        for (const Size& s : {Size{799, 599}, Size{801, 601}, Size{400, 300}, Size{1, 1}, Size{1601, 1201}})
+    // A fixed factor of 2, cropped by a smaller window too, and the formats the
+    // screen is converted into.
+    for (const Size& s : {Size{1600, 1200}, Size{1601, 1201}, Size{1599, 1199}, Size{799, 599}})
+        cases.push_back({s, svga, SDL_PIXELFORMAT_RGB888, 2});
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24}) {
+        for (const Size& s : {Size{799, 599}, Size{801, 601}, Size{400, 300}, Size{1, 1}})
             cases.push_back({s, svga, format});
+        cases.push_back({{1601, 1201}, svga, format, 2});
+    }
+    // Fitted: scaled up and down, between whole factors and at them, in every format.
+    for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB565,
+                          SDL_PIXELFORMAT_RGB24})
+        for (const Size& s : {Size{1366, 768}, Size{1000, 750}, Size{500, 400}, Size{800, 600}, Size{1601, 1201}})
+            cases.push_back({s, svga, format, 0});
     return cases;
 }
 

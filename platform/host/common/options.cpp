@@ -28,6 +28,7 @@ std::string_view what_it_needs(OptionKind kind) {
     case OptionKind::Scale: return "a whole number from 1 to 16";
     case OptionKind::ScaleOrFit: return "fit or a whole number from 1 to 16";
     case OptionKind::Random: return "zero, count or list:V,V,... with 32-bit values";
+    case OptionKind::Flag: return "no value";
     case OptionKind::Help:
     case OptionKind::Version: break;
     }
@@ -71,6 +72,10 @@ bool take_option_value(OptionKind kind, std::string_view value, HostOptions& opt
         if (!platform::valid_random_option(value)) return false;
         options.random = std::string(value);
         return true;
+    case OptionKind::Flag:
+        if (!value.empty()) return false;
+        options.fullscreen = true;
+        return true;
     }
     return false;
 }
@@ -109,6 +114,13 @@ std::optional<int> parse_command_line(const CommandLineRules& rules, int argc, c
         if (known->kind == OptionKind::Version) {
             std::printf("%.*s\n", static_cast<int>(rules.version.size()), rules.version.data());
             return 0;
+        }
+        if (known->kind == OptionKind::Flag) {
+            if (equals != std::string_view::npos)
+                return refuse(rules, std::string(name) + " takes no value, not '" +
+                                         std::string(arg.substr(equals + 1)) + "'");
+            take_option_value(known->kind, {}, line.options);
+            continue;
         }
         std::string_view value;
         bool given = true;

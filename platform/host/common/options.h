@@ -25,6 +25,7 @@ enum class OptionKind {
     Scale,       // a whole number from 1 to 16
     ScaleOrFit,  // fit (kept as 0) or a whole number from 1 to 16
     Random,      // zero, count or list:V,V,... (platform::valid_random_option)
+    Flag,        // --fullscreen: no value; given, it is on
 };
 
 struct OptionName {
@@ -38,6 +39,7 @@ struct HostOptions {
     Size screen{800, 600};
     int scale = 0;       // 0: fit (the program's own default)
     std::string random;  // empty: a differently seeded source each run
+    bool fullscreen = false;
 };
 
 // The option of that name, or nullptr.
@@ -70,7 +72,7 @@ struct CommandLine {
 
 // Reads argv[1..argc) into line. An argument starting with "--" is an option,
 // "--NAME VALUE" or "--NAME=VALUE" (the next argument is the value whatever it
-// looks like); an option given twice keeps its last value; anything else is an
+// looks like), a flag "--NAME" alone; an option given twice keeps its last value; anything else is an
 // argument. The first of --help, --version or a refusal in the order given ends
 // the reading. nullopt when the program is to run; otherwise the status to end
 // with, the usage or version printed on standard output (0) or the refusal on

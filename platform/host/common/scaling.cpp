@@ -70,6 +70,11 @@ void window_to_screen(const Fit& fit, int window_x, int window_y, int& screen_x,
     screen_y = clamp_int(floor_div((2 * v + 1) * fit.screen.height, 2 * dh));
 }
 
+int logical_to_drawable(int point, int logical_size, int drawable_size) {
+    if (logical_size <= 0 || drawable_size <= 0 || logical_size == drawable_size) return point;
+    return clamp_int(floor_div((2 * int64_t{point} + 1) * drawable_size, 2 * int64_t{logical_size}));
+}
+
 void screen_span(const Fit& fit, bool horizontal, int i, int& first, int& end) {
     const int64_t size = horizontal ? fit.screen.width : fit.screen.height;
     const int64_t out = horizontal ? fit.picture_width() : fit.picture_height();

@@ -46,6 +46,11 @@ Fit fit_screen(Size window, Size screen, int fixed_factor);
 // beyond) for a window pixel beside the picture.
 void window_to_screen(const Fit& fit, int window_x, int window_y, int& screen_x, int& screen_y);
 
+// A window whose drawable has other pixels than its logical size (a desktop with a
+// scale): the drawable pixel under the centre of logical point `point` along an
+// axis `logical_size` points and `drawable_size` pixels long.
+int logical_to_drawable(int point, int logical_size, int drawable_size);
+
 // The window pixels [first, end) along one axis whose centres lie in screen pixel
 // i's scaled span (x when horizontal, else y); empty for a screen pixel that falls
 // between two window pixels' centres when the picture is smaller than the screen.

@@ -8,7 +8,7 @@ constexpr int kF11 = VK_F10 + 1;
 }  // namespace
 
 int WindowKeys::take(const Event& in, Event (&out)[2], Action& action) {
-    action = Action::None;
+    action = Action::Nothing;
     int count = 0;
     const bool key_down = in.type == EventType::KeyDown, key_up = in.type == EventType::KeyUp;
     if (key_down && in.key == VK_MENU) {

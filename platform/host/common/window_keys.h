@@ -12,7 +12,7 @@ namespace tanrok::host {
 
 class WindowKeys {
 public:
-    enum class Action { None, ToggleFullscreen };
+    enum class Action { Nothing, ToggleFullscreen };
 
     // Takes one event from the window system. The events for the core, in order,
     // go to out (at most two: a held-back Alt press and the event itself); their

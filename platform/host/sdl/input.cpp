@@ -58,10 +58,24 @@ void SdlInput::start() { SDL_StartTextInput(); }
 
 bool SdlInput::poll(Event& event) {
     if (window_.display_gone()) return false;
+    if (queued_next_ < queued_count_) {
+        event = queued_[queued_next_++];
+        return true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (window_.display_gone()) return false;
-        if (translate(e, event)) return true;
+        Event translated;
+        if (translate(e, translated)) {
+            WindowKeys::Action action = WindowKeys::Action::Nothing;
+            queued_count_ = keys_.take(translated, queued_, action);
+            queued_next_ = 0;
+            if (action == WindowKeys::Action::ToggleFullscreen) window_.toggle_fullscreen();
+            if (queued_count_ > 0) {
+                event = queued_[queued_next_++];
+                return true;
+            }
+        }
         if (window_.take_lost(event)) return true;  // the whole screen is presented before the next wait
     }
     return false;

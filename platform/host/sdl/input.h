@@ -1,12 +1,13 @@
 // Input: SDL's events translated into the platform's (mouse, keys as virtual
 // keys, text from input methods, the close request, the window's own resize and
-// expose), and the wait for the next one, which blocks in a poll of the display's
+// expose, and its own keys: F11 and Alt+Enter toggle fullscreen), and the wait for the next one, which blocks in a poll of the display's
 // connection and of the end signals' pipe.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/core/platform.h"
+#include "platform/host/common/window_keys.h"
 #include "platform/host/sdl/window.h"
 
 namespace tanrok::host::sdl {
@@ -29,6 +30,10 @@ private:
     bool translate(const SDL_Event& e, Event& event);
 
     SdlWindow& window_;
+    WindowKeys keys_;    // F11 and Alt+Enter, the window's own
+    Event queued_[2];    // what the keys let through for the core, in order
+    int queued_count_ = 0;
+    int queued_next_ = 0;
 };
 
 }  // namespace tanrok::host::sdl

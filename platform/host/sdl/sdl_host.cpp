@@ -80,7 +80,7 @@ private:
 
 class SdlHost : public Host {
 public:
-    SdlHost(Size screen, int scale) : window_(screen, scale), screen_(screen) {}
+    SdlHost(Size screen, int scale, bool fullscreen) : window_(screen, scale, fullscreen), screen_(screen) {}
     ~SdlHost() override {
         delete audio_;
         if (window_.display_gone()) {
@@ -168,17 +168,20 @@ private:
 // ---- Options ------------------------------------------------------------------------------------
 
 constexpr std::string_view kUsage =
-    "usage: tanrok [--data-dir DIR] [--screen WxH] [--scale N] [--random zero|count|list:V,V,...]\n"
-    "              [--help] [--version] [ARGS...]\n"
+    "usage: tanrok [--data-dir DIR] [--screen WxH] [--scale fit|N] [--fullscreen]\n"
+    "              [--random zero|count|list:V,V,...] [--help] [--version] [ARGS...]\n"
     "  --data-dir DIR  keep the score file under DIR (default $TANROK_DATA_DIR,\n"
     "                  $XDG_DATA_HOME/tanrok or ~/.local/share/tanrok)\n"
     "  --screen WxH    the device screen in pixels (default 800x600)\n"
-    "  --scale N       show each screen pixel as N x N desktop pixels (default: the largest that fits)\n"
+    "  --scale fit|N   fit the screen to the window at any size (the default), or show each\n"
+    "                  screen pixel as N x N desktop pixels\n"
+    "  --fullscreen    start fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n";
 
 constexpr OptionName kOptions[] = {
-    {"--help", OptionKind::Help},       {"--version", OptionKind::Version}, {"--data-dir", OptionKind::Folder},
-    {"--screen", OptionKind::Screen},   {"--scale", OptionKind::Scale},     {"--random", OptionKind::Random},
+    {"--help", OptionKind::Help},         {"--version", OptionKind::Version}, {"--data-dir", OptionKind::Folder},
+    {"--screen", OptionKind::Screen},     {"--scale", OptionKind::ScaleOrFit}, {"--fullscreen", OptionKind::Flag},
+    {"--random", OptionKind::Random},
 };
 
 constexpr CommandLineRules kRules{
@@ -208,7 +211,7 @@ int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const
     open_trace_from_environment();
 
     EndSignals end_signals;
-    SdlHost host(line.options.screen, line.options.scale);
+    SdlHost host(line.options.screen, line.options.scale, line.options.fullscreen);
     std::string error;
     if (!host.open(error)) {
         std::fprintf(stderr, "tanrok: %s\n", error.c_str());

@@ -1,9 +1,8 @@
 // The screen in an SDL surface (see surface_image.h). Every write is bounded by
-// the placement's visible part, which lies inside the surface by construction.
+// the scaler's reach, which lies inside the surface by construction.
 #include "platform/host/sdl/surface_image.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tanrok::host::sdl {
 
@@ -11,17 +10,21 @@ void SurfaceImage::attach(SDL_Surface* surface, Size screen) {
     surface_ = surface;
     direct_ = false;
     alpha_ = 0;
+    staging_.clear();
     if (surface_ == nullptr) {
-        placement_ = place_screen(Size{}, screen);
+        scaler_.configure(fit_screen(Size{}, screen, fixed_factor_));
         return;
     }
-    placement_ = place_screen(Size{surface_->w, surface_->h}, screen);
+    scaler_.configure(fit_screen(Size{surface_->w, surface_->h}, screen, fixed_factor_));
     const SDL_PixelFormat* f = surface_->format;
-    direct_ = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
-    alpha_ = f->Amask;
+    direct_ = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u &&
+              f->Bmask == 0x000000FFu && surface_->pitch % 4 == 0;
+    alpha_ = direct_ ? f->Amask : 0;
+    if (direct_) staging_ = {};
+    else staging_.assign(static_cast<std::size_t>(surface_->w) * static_cast<std::size_t>(surface_->h), 0);
     const Uint32 black = SDL_MapRGB(surface_->format, 0, 0, 0);
     Rect bars[4];
-    const int count = letterbox(placement_, bars);
+    const int count = tanrok::host::bars(scaler_.fit(), bars);
     for (int i = 0; i < count; ++i) {
         const SDL_Rect bar{bars[i].left, bars[i].top, bars[i].right - bars[i].left, bars[i].bottom - bars[i].top};
         SDL_FillRect(surface_, &bar, black);
@@ -30,50 +33,42 @@ void SurfaceImage::attach(SDL_Surface* surface, Size screen) {
 
 uint32_t* SurfaceImage::screen_target(int& pitch) const {
     pitch = 0;
-    if (surface_ == nullptr || placement_.factor != 1 || !placement_.fits() || !direct_ || alpha_ != 0 ||
-        SDL_MUSTLOCK(surface_) || surface_->pitch % 4 != 0)
+    const Fit& fit = scaler_.fit();
+    if (surface_ == nullptr || fit.whole != 1 || !direct_ || alpha_ != 0 || SDL_MUSTLOCK(surface_) || fit.picture.left < 0 ||
+        fit.picture.top < 0 || fit.picture.right > surface_->w || fit.picture.bottom > surface_->h)
         return nullptr;
     pitch = surface_->pitch / 4;
-    return static_cast<uint32_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(placement_.y) * pitch +
-           placement_.x;
+    return static_cast<uint32_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(fit.picture.top) * pitch +
+           fit.picture.left;
 }
 
-Uint32 SurfaceImage::mapped(uint32_t rgb) const {
-    if (direct_) return rgb | alpha_;
-    return SDL_MapRGB(surface_->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                      static_cast<Uint8>(rgb));
-}
-
-bool SurfaceImage::copy_rect(const uint32_t* frame, bool in_place, const Rect& r, SDL_Rect& out) const {
-    Rect from;
-    Rect to;
-    if (!visible_part(placement_, r, from, to)) return false;
-    out = SDL_Rect{to.left, to.top, to.right - to.left, to.bottom - to.top};
+bool SurfaceImage::copy_rect(const uint32_t* frame, bool in_place, const Rect& r, SDL_Rect& out) {
+    const Rect area = scaler_.reach(r);
+    if (area.left >= area.right || area.top >= area.bottom) return false;
+    out = SDL_Rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
     if (in_place) return true;  // the core composed into the surface itself
-    const int f = placement_.factor;
-    const int screen_width = placement_.screen.width;
-    auto* base = static_cast<uint8_t*>(surface_->pixels);
-    const int pitch = surface_->pitch;
-    const int bpp = surface_->format->BytesPerPixel;
-    const std::size_t row_bytes = static_cast<std::size_t>(to.right - to.left) * static_cast<std::size_t>(bpp);
-    for (int y = from.top; y < from.bottom; ++y) {
-        const uint32_t* src = frame + static_cast<std::ptrdiff_t>(y) * screen_width;
-        const int dy = placement_.y + y * f;
-        uint8_t* row = base + static_cast<std::ptrdiff_t>(dy) * pitch;
-        uint8_t* dst = row + static_cast<std::ptrdiff_t>(to.left) * bpp;
-        if (direct_ && f == 1) {
-            auto* px = reinterpret_cast<uint32_t*>(dst);
-            if (alpha_ == 0) std::memcpy(px, src + from.left, row_bytes);
-            else for (int x = from.left; x < from.right; ++x) *px++ = src[x] | alpha_;
-        } else {
-            uint8_t* p = dst;
-            for (int x = from.left; x < from.right; ++x) {
-                const Uint32 v = mapped(src[x]);
-                for (int k = 0; k < f; ++k, p += bpp) std::memcpy(p, &v, static_cast<std::size_t>(bpp));
-            }
-        }
-        for (int k = 1; k < f; ++k) std::memcpy(dst + static_cast<std::ptrdiff_t>(k) * pitch, dst, row_bytes);
+    const int screen_width = scaler_.fit().screen.width;
+    if (direct_) {
+        const int stride = surface_->pitch / 4;
+        auto* pixels = static_cast<uint32_t*>(surface_->pixels);
+        scaler_.draw(frame, screen_width, pixels, stride, r);
+        if (alpha_ != 0)
+            for (int y = area.top; y < area.bottom; ++y)
+                for (uint32_t *p = pixels + static_cast<std::ptrdiff_t>(y) * stride + area.left,
+                              *end = p + (area.right - area.left);
+                     p < end; ++p)
+                    *p |= alpha_;
+        return true;
     }
+    // Drawn into the staging picture, then converted into the surface's format.
+    const int w = surface_->w;
+    scaler_.draw(frame, screen_width, staging_.data(), w, r);
+    const int bpp = surface_->format->BytesPerPixel;
+    const uint32_t* from = staging_.data() + static_cast<std::ptrdiff_t>(area.top) * w + area.left;
+    auto* to = static_cast<uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(area.top) * surface_->pitch +
+               static_cast<std::ptrdiff_t>(area.left) * bpp;
+    SDL_ConvertPixels(out.w, out.h, SDL_PIXELFORMAT_RGB888, from, w * 4, surface_->format->format, to,
+                      surface_->pitch);
     return true;
 }
 

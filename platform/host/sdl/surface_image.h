@@ -1,27 +1,33 @@
-// The device screen in an SDL surface: where it lands (the shared placement), the
-// black letterbox around it, the place the core may compose into straight away,
-// and the copy (scaled by a whole factor, converted to the surface's format) of
-// the parts that changed. It touches only the surface's own pixels, whatever the
-// two sizes, so the SDL host hands it its window's surface and a test hands it
-// one of its own.
+// The device screen in an SDL surface: the picture's place and scaling (the
+// common scaler: fitted or at a fixed whole factor), the black bars around it, the
+// place the core may compose into straight away, and the scaled copy of the parts
+// that changed, converted to the surface's format. It touches only the surface's
+// own pixels, whatever the two sizes, so the SDL host hands it its window's
+// surface and a test hands it one of its own.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/platform.h"
-#include "platform/host/common/placement.h"
+#include "platform/host/common/scaling.h"
 
 namespace tanrok::host::sdl {
 
 class SurfaceImage {
 public:
-    // A new surface (or nullptr): the screen is placed in it and the letterbox
-    // painted black; nothing of the screen is in it yet.
+    // fixed_factor 0 fits the screen to the surface; N >= 1 keeps N surface pixels
+    // per screen pixel (see fit_screen).
+    explicit SurfaceImage(int fixed_factor = 0) : fixed_factor_(fixed_factor) {}
+
+    // A new surface (or nullptr): the screen is placed in it and the bars painted
+    // black; nothing of the screen is in it yet. The only allocation: the scaler's
+    // tables, and a staging picture for surfaces of other formats.
     void attach(SDL_Surface* surface, Size screen);
     SDL_Surface* surface() const { return surface_; }
-    const Placement& placement() const { return placement_; }
+    const Fit& fit() const { return scaler_.fit(); }
 
     // The surface's memory at the screen's top-left, where the core may compose
     // the screen itself: only when the whole screen fits unscaled and the surface
@@ -36,14 +42,15 @@ public:
     bool draw(const uint32_t* frame, const Rect* changed, int count, SDL_Rect* out, int max_out, int& out_count);
 
 private:
-    // One rectangle of the frame into the surface; the window rectangle it covered.
-    bool copy_rect(const uint32_t* frame, bool in_place, const Rect& r, SDL_Rect& out) const;
-    Uint32 mapped(uint32_t rgb) const;
+    // One rectangle of the frame into the surface; false when none of it shows.
+    bool copy_rect(const uint32_t* frame, bool in_place, const Rect& r, SDL_Rect& out);
 
+    int fixed_factor_ = 0;
     SDL_Surface* surface_ = nullptr;
-    Placement placement_;
-    bool direct_ = false;  // the surface holds 32-bit xRGB: screen pixels go in as they are
-    Uint32 alpha_ = 0;
+    Scaler scaler_;
+    bool direct_ = false;  // the surface holds 32-bit xRGB: the scaler draws into it
+    Uint32 alpha_ = 0;     // and its alpha bits, set opaque after drawing
+    std::vector<uint32_t> staging_;  // otherwise the picture at the surface's size, then converted
 };
 
 }  // namespace tanrok::host::sdl

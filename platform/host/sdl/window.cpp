@@ -2,11 +2,14 @@
 #include "platform/host/sdl/window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/common/first_window.h"
+#include "platform/host/common/scaling.h"
 #include "platform/host/sdl/desktop_icon.h"
 #include "platform/host/sdl/trace.h"
 
@@ -30,6 +33,50 @@ std::string desktop_drivers() {
         set_in_environment("XDG_RUNTIME_DIR"))
         drivers += drivers.empty() ? "wayland" : ",wayland";
     return drivers;
+}
+
+// The frame a window manager will give a window not yet shown (the extended
+// window manager hints: a _NET_REQUEST_FRAME_EXTENTS message to the root window,
+// answered with the window's _NET_FRAME_EXTENTS property). False when no window
+// manager runs, or it does not answer within half a second.
+bool x11_frame_extents(Display* display, ::Window window, Frame& frame) {
+    const ::Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0) return false;
+    auto cardinals = [&](::Window w, Atom property, Atom type, long count, long* out) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const int got = XGetWindowProperty(display, w, property, 0, count, False, type, &actual, &format, &items,
+                                           &after, &data);
+        const bool ok = got == Success && data != nullptr && format == 32 && items == static_cast<unsigned long>(count);
+        if (ok)
+            for (long i = 0; i < count; ++i) out[i] = reinterpret_cast<long*>(data)[i];
+        if (data != nullptr) XFree(data);
+        return ok;
+    };
+    long manager = 0;
+    if (!cardinals(root, check, XA_WINDOW, 1, &manager)) return false;
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = request;
+    message.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    for (int i = 0; i < 100; ++i) {
+        XSync(display, False);
+        long sides[4];  // left, right, top, bottom
+        if (cardinals(window, extents, XA_CARDINAL, 4, sides)) {
+            frame = Frame{static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
+                          static_cast<int>(sides[3])};
+            return true;
+        }
+        SDL_Delay(5);
+    }
+    return false;
 }
 
 constexpr const char* kNoDisplay = "cannot open a display: set DISPLAY or WAYLAND_DISPLAY";
@@ -75,25 +122,65 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::open(std::string& error) {
-    if (scale_ == 0) {
-        // The largest whole factor that fits the desktop's usable area.
-        SDL_Rect usable{0, 0, screen_.width, screen_.height};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, screen_.width, screen_.height};
-        scale_ = std::max(1, std::min(usable.w / screen_.width, usable.h / screen_.height));
-    }
-    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_.width * scale_,
-                               screen_.height * scale_, SDL_WINDOW_RESIZABLE);
+    SDL_Rect usable{0, 0, screen_.width, screen_.height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, screen_.width, screen_.height};
+    const Rect area{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    FirstWindow first = first_window(area, Frame{}, screen_, scale_);
+    window_ = SDL_CreateWindow("", first.area.left, first.area.top, first.area.right - first.area.left,
+                               first.area.bottom - first.area.top,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, std::min(screen_.width, 160), std::min(screen_.height, 120));
+    watch_display();
+    // Under X11 the window manager tells the frame it will give the window before
+    // the window is shown, so that the window opens at its size and place at once.
+    // The position asked for is the frame's: the window manager puts the frame's
+    // corner there.
+    Frame frame;
+    if (display_ != nullptr && x11_frame_extents(display_, x_window_, frame)) {
+        first = first_window(area, frame, screen_, scale_);
+        SDL_SetWindowSize(window_, first.area.right - first.area.left, first.area.bottom - first.area.top);
+        SDL_SetWindowPosition(window_, first.area.left - frame.left, first.area.top - frame.top);
+        fitted_ = true;
+    }
+    SDL_SetWindowMinimumSize(window_, first.minimum.width, first.minimum.height);
+    if (start_fullscreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window_);
+    if (!start_fullscreen_ && !fitted_) fit_to_desktop();
     if (!take_surface()) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    watch_display();
     return true;
+}
+
+// Elsewhere (a window manager that does not tell the frame beforehand), the frame
+// is known once the window is shown: the windowed size and place are made to fit
+// the usable area of the window's display with it.
+void SdlWindow::fit_to_desktop() {
+    fitted_ = true;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) return;  // as it was made
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    const FirstWindow first = first_window(Rect{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h},
+                                           Frame{left, top, right, bottom}, screen_, scale_);
+    SDL_SetWindowMinimumSize(window_, first.minimum.width, first.minimum.height);
+    SDL_SetWindowSize(window_, first.area.right - first.area.left, first.area.bottom - first.area.top);
+    SDL_SetWindowPosition(window_, first.area.left, first.area.top);
+}
+
+void SdlWindow::toggle_fullscreen() {
+    if (display_gone_ || window_ == nullptr) return;
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window that started fullscreen learns its frame only now.
+    if (fullscreen && !fitted_) fit_to_desktop();
+    lose_surface();
 }
 
 void SdlWindow::destroy() {
@@ -193,11 +280,9 @@ void SdlWindow::map_mouse(int wx, int wy, Event& event) {
     int wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     const SDL_Surface* surface = image_.surface();
-    const int sw = surface ? surface->w : ww;
-    const int sh = surface ? surface->h : wh;
-    const long px = static_cast<long>(wx) * sw / std::max(1, ww);
-    const long py = static_cast<long>(wy) * sh / std::max(1, wh);
-    window_to_screen(image_.placement(), static_cast<int>(px), static_cast<int>(py), event.x, event.y);
+    const int px = surface ? logical_to_drawable(wx, ww, surface->w) : wx;
+    const int py = surface ? logical_to_drawable(wy, wh, surface->h) : wy;
+    window_to_screen(image_.fit(), px, py, event.x, event.y);
 }
 
 void SdlWindow::set_title(std::u16string_view title) {

@@ -1,8 +1,9 @@
 // The desktop window and its framebuffer: SDL's video started on a desktop's
-// display, the window with its own surface (the screen image scaled by a whole
-// factor and letterboxed into it, only where it changed), its title and icon, the
-// mapping of window points to screen pixels, and the X connection under SDL,
-// watched so that a display that goes away ends the program instead of libX11.
+// display, the window with its own surface (the screen image fitted into it, or at
+// a fixed whole factor, between black bars, redrawn only where it changed), its
+// first size and place on the desktop, fullscreen, its title and icon, the mapping
+// of window points to screen pixels, and the X connection under SDL, watched so
+// that a display that goes away ends the program instead of libX11.
 #pragma once
 
 #include <SDL.h>
@@ -25,8 +26,10 @@ bool start_video(std::string& error);
 
 class SdlWindow {
 public:
-    // scale 0: the largest whole factor that fits the desktop's usable area.
-    SdlWindow(Size screen, int scale) : screen_(screen), scale_(scale) {}
+    // scale 0: the picture fits the window; N >= 1: N window pixels per screen
+    // pixel. fullscreen: the window starts fullscreen.
+    SdlWindow(Size screen, int scale, bool fullscreen)
+        : screen_(screen), scale_(scale), start_fullscreen_(fullscreen), image_(scale) {}
     // Puts libX11's I/O error handler back.
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -54,6 +57,8 @@ public:
     void exposed();
     // Window points → surface pixels → screen pixels.
     void map_mouse(int wx, int wy, Event& event);
+    // Into or out of a borderless fullscreen window on the display it is on.
+    void toggle_fullscreen();
 
     void set_title(std::u16string_view title);
     void set_icon(const uint32_t* pixels, int width, int height);
@@ -64,6 +69,7 @@ private:
     static constexpr int kMaxRects = 64;
 
     void watch_display();
+    void fit_to_desktop();
     static int display_io_error(Display*);
     static void display_went_away(Display*, void* self);
     bool take_surface();
@@ -72,6 +78,8 @@ private:
 
     Size screen_;
     int scale_;
+    bool start_fullscreen_;
+    bool fitted_ = false;  // the windowed size and place allow for the frame
     SDL_Window* window_ = nullptr;
     Display* display_ = nullptr;  // the X connection (X11 only)
     ::Window x_window_ = 0;       // the window on it
