@@ -25,7 +25,7 @@ start_xvfb 1024x768
 # A long fixed list, so the deal looks as shuffled as a real one and stays the same.
 random=$(/usr/bin/python3 -c 'import random; r = random.Random(3); print("list:" + ",".join(str(r.getrandbits(32)) for _ in range(320)))')
 "$solve" --level normal --random "$random" >"$WORK/normal.clicks"
-start_tanrok --random "$random" --data-dir "$WORK/normal"
+start_tanrok --scale 1 --random "$random" --data-dir "$WORK/normal"
 sleep 1
 shot "$out/normal-board.png"
 xdotool key alt
@@ -48,7 +48,7 @@ entry = struct.pack("<i", 9999) + "nobody".encode("utf-16-le").ljust(20, b"\0")
 open(sys.argv[1], "wb").write(struct.pack("<H", 0xF025) + entry * 6 + struct.pack("<ii", 40011, 40013))
 PY
 "$solve" --level easy --random "$random" >"$WORK/easy.clicks"
-start_tanrok --random "$random" --data-dir "$WORK/easy"
+start_tanrok --scale 1 --random "$random" --data-dir "$WORK/easy"
 play_clicks "$WORK/easy.clicks" 1 72
 sleep 2.5
 xdotool type --delay 80 "Aiko"

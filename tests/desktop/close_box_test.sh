@@ -16,7 +16,7 @@ printf 'state\nboard\nclose\n' | "$SCRIPT" --random "$random" --data-dir "$WORK/
 probe_deal "$WORK/probe.log"
 
 start_xvfb 1024x768
-start_tanrok --random "$random" --data-dir "$WORK/data"
+start_tanrok --scale 1 --random "$random" --data-dir "$WORK/data"
 teal="0 128 128"
 # tiles_shown CELL... and tiles_gone CELL...: whether the middle of every named cell
 # shows a tile, or the background, in the last shot.

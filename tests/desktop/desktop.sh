@@ -58,12 +58,20 @@ stop_all() {
 }
 
 # start_tanrok ARGS...: the program in the background; waits for its window and
-# sets win_x, win_y, scale, off_x, off_y (device pixel p lies at win + off + p*scale).
-# In a sanitizer build the program is checked for memory errors and leaks alike.
+# sets wid and its geometry (window_geometry). In a sanitizer build the program is
+# checked for memory errors and leaks alike.
 start_tanrok() {
+    fixed_scale=0
+    local previous=""
+    for a in "$@"; do
+        [[ $previous == --scale ]] && fixed_scale=$a
+        [[ $a == --scale=* ]] && fixed_scale=${a#--scale=}
+        previous=$a
+    done
+    [[ $fixed_scale == fit ]] && fixed_scale=0
     "$TANROK" "$@" >"$WORK/tanrok.out" 2>"$WORK/tanrok.err" &
     tanrok_pid=$!
-    local wid=""
+    wid=""
     # Generous: under a fully loaded machine the window can take seconds to map.
     for _ in $(seq 1 300); do
         wid=$(xdotool search --name "Tanrok for CE" 2>/dev/null | head -1) && [[ -n $wid ]] && break
@@ -77,13 +85,42 @@ start_tanrok() {
         return 1
     fi
     sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    win_x=$X
-    win_y=$Y
-    scale=$((WIDTH / 800 < HEIGHT / 600 ? WIDTH / 800 : HEIGHT / 600))
-    ((scale >= 1)) || scale=1
-    off_x=$(((WIDTH - 800 * scale) / 2))
-    off_y=$(((HEIGHT - 600 * scale) / 2))
+    window_geometry
+}
+
+# window_geometry: the window's drawable area on the root window (win_x, win_y,
+# WIDTH, HEIGHT) and the picture in it (off_x, off_y, pic_w, pic_h; scale, the
+# whole factor, or 0 between them), worked out here by the rule the program
+# follows: fitted (the largest picture of the screen's shape, at a whole factor
+# when within a pixel of it) or at the fixed factor of its --scale.
+window_geometry() {
+    local info
+    info=$(xwininfo -id "$wid")
+    win_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    win_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    if ((fixed_scale >= 1)); then
+        pic_w=$((800 * fixed_scale))
+        pic_h=$((600 * fixed_scale))
+    elif ((WIDTH * 600 <= HEIGHT * 800)); then
+        pic_w=$WIDTH
+        pic_h=$(((1200 * WIDTH + 800) / 1600))
+    else
+        pic_h=$HEIGHT
+        pic_w=$(((1600 * HEIGHT + 600) / 1200))
+    fi
+    local k=$((WIDTH / 800 < HEIGHT / 600 ? WIDTH / 800 : HEIGHT / 600))
+    if ((fixed_scale == 0 && k >= 1 && pic_w - 800 * k <= 1 && pic_h - 600 * k <= 1)); then
+        pic_w=$((800 * k))
+        pic_h=$((600 * k))
+    fi
+    # floor((W - w) / 2), also below 0
+    off_x=$(((WIDTH - pic_w) >= 0 ? (WIDTH - pic_w) / 2 : -((pic_w - WIDTH + 1) / 2)))
+    off_y=$(((HEIGHT - pic_h) >= 0 ? (HEIGHT - pic_h) / 2 : -((pic_h - HEIGHT + 1) / 2)))
+    scale=0
+    ((pic_w % 800 == 0 && pic_h % 600 == 0 && pic_w / 800 == pic_h / 600)) && scale=$((pic_w / 800))
+    return 0
 }
 
 # await_end: waits up to 10 s for the program to end, then takes its exit status
@@ -99,15 +136,22 @@ await_end() {
     tanrok_pid=""
 }
 
+# The window pixel that shows the middle of device pixel X (or Y): the one under
+# the pixel's scaled centre.
+window_x() { echo $((win_x + off_x + ((2 * $1 + 1) * pic_w) / 1600)); }
+window_y() { echo $((win_y + off_y + ((2 * $1 + 1) * pic_h) / 1200)); }
+
 press() {  # press X Y: a real click at a device pixel
-    xdotool mousemove $((win_x + off_x + $1 * scale + scale / 2)) $((win_y + off_y + $2 * scale + scale / 2))
+    xdotool mousemove "$(window_x "$1")" "$(window_y "$2")"
     sleep 0.05
     xdotool click 1
     sleep 0.15
 }
 
-# shot FILE: the device screen as the desktop shows it, cut out of the root window.
+# shot FILE: the device screen as the desktop shows it, cut out of the root window
+# (at a whole factor).
 shot() {
+    ((scale >= 1)) || { echo "shot: the picture is not at a whole factor" >&2; return 1; }
     import -window root "$WORK/root.png"
     /usr/bin/python3 - "$WORK/root.png" "$1" "$((win_x + off_x))" "$((win_y + off_y))" "$scale" <<'PY'
 import sys

@@ -62,7 +62,7 @@ fresh_run() {
     rm -rf "$WORK/data"
     score_file "$WORK/data/Windows/Tanrokv1.hsc" 40012 40013
     start_xvfb 1024x768
-    start_tanrok --random count --data-dir "$WORK/data"
+    start_tanrok --scale 1 --random count --data-dir "$WORK/data"
 }
 
 # 1. SIGTERM under "Really Quit ?", after the level and the music were changed.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Played as a user would, by keyboard, on the real tanrok under an Xvfb of its
-# own: Alt selects the first title of the bar and shows it selected, H then
-# opens Help (not File's Hint) and Enter its About box; Alt+Enter opens nothing;
+# Played as a user would, by keyboard, on the real tanrok on a desktop of its
+# own (Xvfb and a window manager): Alt selects the first title of the bar and
+# shows it selected, H then opens Help (not File's Hint) and Enter its About box;
+# Alt+Enter fills the screen and back, and opens nothing;
 # File/New's question is answered with N and the game goes on with its pair
 # removed; File/Quit's question is answered with Y and the program ends with 0.
 set -euo pipefail
@@ -26,8 +27,8 @@ key() { xdotool key "$@"; sleep 0.3; }
 
 random="count"
 "$SOLVE" --level normal --random "$random" >"$WORK/clicks"
-start_xvfb 1024x768
-start_tanrok --random "$random" --data-dir "$WORK/data"
+start_desktop 1024x768
+start_tanrok --scale 1 --random "$random" --data-dir "$WORK/data"
 
 dark_blue="0 0 128"
 grey="192 192 192"
@@ -64,9 +65,26 @@ key Return
 wait_for "$WORK/after-about.png" 325 300 "255 255 255" || fail "the About box did not close"
 [[ $(pixel "$WORK/after-about.png" 6 4) == "$grey" ]] || fail "a title is still lit after the box"
 
+# Alt+Enter fills the screen and back, and selects no title on the way.
+# wait_size W H: until the window has that size, with its geometry taken anew.
+wait_size() {
+    for _ in $(seq 1 40); do
+        window_geometry
+        ((WIDTH == $1 && HEIGHT == $2)) && return 0
+        sleep 0.25
+    done
+    return 1
+}
 key alt+Return
+wait_size 1024 768 || fail "Alt+Enter did not fill the screen"
+sleep 0.3
 shot "$WORK/alt-enter.png"
 [[ $(pixel "$WORK/alt-enter.png" 6 4) == "$grey" ]] || fail "Alt+Enter selected a title"
+key alt+Return
+wait_size 800 600 || fail "Alt+Enter did not leave fullscreen"
+sleep 0.3
+shot "$WORK/alt-enter-back.png"
+[[ $(pixel "$WORK/alt-enter-back.png" 6 4) == "$grey" ]] || fail "Alt+Enter selected a title on the way back"
 
 # One pair removed, then New answered with N: the pair stays removed.
 read -r _ x1 y1 < <(sed -n 1p "$WORK/clicks")

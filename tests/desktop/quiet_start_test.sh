@@ -15,7 +15,7 @@ unset SDL_AUDIODRIVER
 start_xvfb 1024x768
 # A new score file holds the music on: the start plays it, which opens the sound
 # device, before the program reads its first event.
-start_tanrok --random zero --data-dir "$WORK/data"
+start_tanrok --scale 1 --random zero --data-dir "$WORK/data"
 press 787 13
 await_end || { echo "after the close box" >&2; exit 1; }
 [[ $tanrok_status -eq 0 ]] || { echo "tanrok ended with $tanrok_status" >&2; cat "$WORK/tanrok.err" >&2; exit 1; }

@@ -20,7 +20,7 @@ PY
 "$SOLVE" --level easy --random "$random" >"$WORK/clicks"
 
 start_xvfb 1024x768
-start_tanrok --random "$random" --data-dir "$WORK/data"
+start_tanrok --scale 1 --random "$random" --data-dir "$WORK/data"
 while read -r _ x y; do press "$x" "$y"; done <"$WORK/clicks"
 # The cleared board's cue and pause come first; then the dialog takes the keys.
 sleep 2

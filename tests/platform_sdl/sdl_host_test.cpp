@@ -2,8 +2,8 @@
 // shows a test window, a real click (xdotool) reaches the window procedure at the
 // screen pixel it was aimed at (scaled, then letterboxed after a resize), what the
 // procedure draws then shows in the X window at the scaled place (read back from
-// the server), the letterbox bars are black, at scale 1 the screen is composed
-// straight into the window's memory, nothing is allocated on the way, and the
+// the server), the bars are black, a fixed factor stays when the window shrinks
+// (the window crops the picture), nothing is allocated on the way, and the
 // desktop window's close request
 // (WM_DELETE_WINDOW) ends the loop with exit code 0, also when it comes while the
 // host is showing an expose. The host's options are tested on the built program
@@ -329,15 +329,15 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
             pixels.emplace_back("letterboxed image", window_pixel(xvfb.display(), id, 111, 71));
             pixels.emplace_back("bar", window_pixel(xvfb.display(), id, 10, 10));
             pixels.emplace_back("right bar", window_pixel(xvfb.display(), id, 495, 200));
-            // At 300x200 only scale 1 fits, 50 and 25 pixels in: the screen is
-            // composed straight into the window's memory. Screen pixel (40, 60) is
-            // window pixel (90, 85).
+            // At 300x200 the fixed factor stays, and the window crops the picture,
+            // which lies 50 pixels up and left of the window's corner: screen pixel
+            // (40, 60) is window pixels (30, 70) to (31, 71), and the corner, a bar
+            // before, shows the picture.
             run_command(env + "xdotool windowsize " + window + " 300 200");
-            pixels.emplace_back("unscaled mark", await_pixel(xvfb.display(), id, 55, 30, 0xFFFFFF));
-            pixels.emplace_back("unscaled image", window_pixel(xvfb.display(), id, 80, 35));
-            pixels.emplace_back("unscaled bar", window_pixel(xvfb.display(), id, 10, 10));
+            pixels.emplace_back("cropped corner", await_pixel(xvfb.display(), id, 10, 10, 0x2080C0));
+            pixels.emplace_back("cropped image", window_pixel(xvfb.display(), id, 80, 35));
             for (int attempt = 0; attempt < 50 && (g_click_x != 40 || g_click_y != 60); ++attempt) {
-                run_command(env + "xdotool mousemove --window " + window + " 90 85 click 1");
+                run_command(env + "xdotool mousemove --window " + window + " 31 71 click 1");
                 std::this_thread::sleep_for(100ms);
             }
             third_x = g_click_x;
@@ -376,8 +376,7 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     const std::vector<std::pair<std::string, long>> expected = {
         {"mark", 0xFFFFFF},        {"beside the mark", 0x2080C0}, {"image", 0x2080C0},
         {"letterboxed mark", 0xFFFFFF}, {"letterboxed image", 0x2080C0}, {"bar", 0},
-        {"right bar", 0},          {"unscaled mark", 0xFFFFFF},   {"unscaled image", 0x2080C0},
-        {"unscaled bar", 0}};
+        {"right bar", 0},          {"cropped corner", 0x2080C0},  {"cropped image", 0x2080C0}};
     EXPECT_EQ(pixels, expected);
 }
 
