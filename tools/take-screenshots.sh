@@ -2,7 +2,8 @@
 # Plays the real tanrok under an Xvfb of its own, as a player would, with real X
 # presses and keys, and saves the README's pictures in docs/screenshots/: a full
 # normal board, the bar with its first title selected by Alt, a half-cleared
-# board with a selected tile, the name dialog and the high-score table.
+# board with a selected tile, the name dialog and the high-score table; and the
+# whole desktop with the fitted window and fullscreen.
 # Usage: tools/take-screenshots.sh [BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,4 +60,8 @@ sleep 0.8
 shot "$out/high-scores.png"
 xdotool key Return
 sleep 0.3
+stop_all
+
+# The fitted window on a 1920 x 1080 desktop with a window manager, and fullscreen.
+bash tests/desktop/window_fit_test.sh "$TANROK" "$solve" "$out" >/dev/null
 echo "screenshots in $out"
