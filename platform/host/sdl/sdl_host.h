@@ -1,6 +1,7 @@
-// The SDL2 host: the device screen in a desktop window, scaled by whole factors
-// and letterboxed, with mouse, keys, text input (input methods included), audio
-// and the window's title and icon; idle, it blocks in a poll of the display's
+// The SDL2 host: the device screen in a desktop window, fitted to it (or at a
+// fixed whole factor) between black bars, fullscreen on F11 or Alt+Enter, with
+// mouse, keys, text input (input methods included), audio and the window's title
+// and icon; idle, it blocks in a poll of the display's
 // connection and of the pipe its end signals write to.
 #pragma once
 
