@@ -123,6 +123,17 @@ window_geometry() {
     return 0
 }
 
+# wait_size W H: waits up to 10 s for the window to have that size; its geometry
+# taken anew (window_geometry).
+wait_size() {
+    for _ in $(seq 1 40); do
+        window_geometry
+        ((WIDTH == $1 && HEIGHT == $2)) && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
 # await_end: waits up to 10 s for the program to end, then takes its exit status
 # into tanrok_status (a program still running is killed and fails the test).
 await_end() {

@@ -66,15 +66,6 @@ wait_for "$WORK/after-about.png" 325 300 "255 255 255" || fail "the About box di
 [[ $(pixel "$WORK/after-about.png" 6 4) == "$grey" ]] || fail "a title is still lit after the box"
 
 # Alt+Enter fills the screen and back, and selects no title on the way.
-# wait_size W H: until the window has that size, with its geometry taken anew.
-wait_size() {
-    for _ in $(seq 1 40); do
-        window_geometry
-        ((WIDTH == $1 && HEIGHT == $2)) && return 0
-        sleep 0.25
-    done
-    return 1
-}
 key alt+Return
 wait_size 1024 768 || fail "Alt+Enter did not fill the screen"
 sleep 0.3

@@ -32,15 +32,6 @@ until_seen() {
     done
     return 1
 }
-# wait_size W H: until the window has that size, with its geometry taken anew.
-wait_size() {
-    for _ in $(seq 1 40); do
-        window_geometry
-        ((WIDTH == $1 && HEIGHT == $2)) && return 0
-        sleep 0.25
-    done
-    return 1
-}
 # remove_pair N: presses the Nth pair of the solution and waits for it to go.
 remove_pair() {
     local x1 y1 x2 y2
