@@ -39,25 +39,32 @@ std::string desktop_drivers() {
 // window manager hints: a _NET_REQUEST_FRAME_EXTENTS message to the root window,
 // answered with the window's _NET_FRAME_EXTENTS property). False when no window
 // manager runs, or it does not answer within half a second.
+// One property of 32-bit items, of `count` of them exactly.
+bool x11_cardinals(Display* display, ::Window w, Atom property, Atom type, long count, long* out) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int got =
+        XGetWindowProperty(display, w, property, 0, count, False, type, &actual, &format, &items, &after, &data);
+    const bool ok = got == Success && data != nullptr && format == 32 && items == static_cast<unsigned long>(count);
+    if (ok)
+        for (long i = 0; i < count; ++i) out[i] = reinterpret_cast<long*>(data)[i];
+    if (data != nullptr) XFree(data);
+    return ok;
+}
+
+// A window manager of the extended hints runs: it names its check window on the
+// root window.
+bool x11_window_manager(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    long manager = 0;
+    return check != 0 && x11_cardinals(display, DefaultRootWindow(display), check, XA_WINDOW, 1, &manager);
+}
+
 bool x11_frame_extents(Display* display, ::Window window, Frame& frame) {
     const ::Window root = DefaultRootWindow(display);
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == 0) return false;
-    auto cardinals = [&](::Window w, Atom property, Atom type, long count, long* out) {
-        Atom actual = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        const int got = XGetWindowProperty(display, w, property, 0, count, False, type, &actual, &format, &items,
-                                           &after, &data);
-        const bool ok = got == Success && data != nullptr && format == 32 && items == static_cast<unsigned long>(count);
-        if (ok)
-            for (long i = 0; i < count; ++i) out[i] = reinterpret_cast<long*>(data)[i];
-        if (data != nullptr) XFree(data);
-        return ok;
-    };
-    long manager = 0;
-    if (!cardinals(root, check, XA_WINDOW, 1, &manager)) return false;
+    if (!x11_window_manager(display)) return false;
     const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     XEvent message{};
@@ -69,7 +76,7 @@ bool x11_frame_extents(Display* display, ::Window window, Frame& frame) {
     for (int i = 0; i < 100; ++i) {
         XSync(display, False);
         long sides[4];  // left, right, top, bottom
-        if (cardinals(window, extents, XA_CARDINAL, 4, sides)) {
+        if (x11_cardinals(display, window, extents, XA_CARDINAL, 4, sides)) {
             frame = Frame{static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
                           static_cast<int>(sides[3])};
             return true;
@@ -146,9 +153,12 @@ bool SdlWindow::open(std::string& error) {
         fitted_ = true;
     }
     SDL_SetWindowMinimumSize(window_, first.minimum.width, first.minimum.height);
-    if (start_fullscreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Under X11 a window is made fullscreen by the window manager; without one the
+    // window stays as it is (SDL would take it for the display's size).
+    can_fullscreen_ = display_ == nullptr || x11_window_manager(display_);
+    if (start_fullscreen_ && can_fullscreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
-    if (!start_fullscreen_ && !fitted_) fit_to_desktop();
+    if (!(start_fullscreen_ && can_fullscreen_) && !fitted_) fit_to_desktop();
     if (!take_surface()) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
@@ -175,7 +185,7 @@ void SdlWindow::fit_to_desktop() {
 }
 
 void SdlWindow::toggle_fullscreen() {
-    if (display_gone_ || window_ == nullptr) return;
+    if (display_gone_ || window_ == nullptr || !can_fullscreen_) return;
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // A window that started fullscreen learns its frame only now.

@@ -57,7 +57,8 @@ public:
     void exposed();
     // Window points → surface pixels → screen pixels.
     void map_mouse(int wx, int wy, Event& event);
-    // Into or out of a borderless fullscreen window on the display it is on.
+    // Into or out of a borderless fullscreen window on the display it is on (under
+    // X11 only with a window manager).
     void toggle_fullscreen();
 
     void set_title(std::u16string_view title);
@@ -80,6 +81,7 @@ private:
     int scale_;
     bool start_fullscreen_;
     bool fitted_ = false;  // the windowed size and place allow for the frame
+    bool can_fullscreen_ = true;  // not under X11 without a window manager
     SDL_Window* window_ = nullptr;
     Display* display_ = nullptr;  // the X connection (X11 only)
     ::Window x_window_ = 0;       // the window on it
