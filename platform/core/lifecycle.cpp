@@ -4,7 +4,7 @@
 // process starts as a fresh one would.
 #include "platform/core/platform.h"
 
-#include "platform/core/files.h"
+#include "platform/core/services/files.h"
 #include "platform/core/internal.h"
 
 namespace tanrok::platform {
