@@ -13,6 +13,7 @@ enum class HandleKind : uint32_t {
     Brush = 3,
     Icon = 4,
     File = 5,
+    Window = 6,
 };
 
 inline constexpr uint32_t kHandleIndexBits = 12;
@@ -34,6 +35,11 @@ inline bool split_handle(const void* handle, HandleKind kind, uint32_t& index, u
     index = static_cast<uint32_t>(value & (kHandleMaxSlots - 1));
     generation = static_cast<uint32_t>((value >> kHandleIndexBits) & ((1u << kHandleGenerationBits) - 1));
     return true;
+}
+
+// The generation a slot's next object gets once its present one is gone.
+inline uint32_t next_generation(uint32_t generation) {
+    return (generation + 1) & ((1u << kHandleGenerationBits) - 1);
 }
 
 template <typename Handle>

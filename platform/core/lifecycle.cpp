@@ -6,8 +6,14 @@
 
 #include "platform/core/services/files.h"
 #include "platform/core/internal.h"
+#include "platform/core/windows/compositor.h"
 
 namespace tanrok::platform {
+
+void attach_host(host::Host* host) {
+    set_attached_host(host);
+    wm::damage_all();
+}
 
 int start_program(const StartOptions& options, WinMainFn win_main) {
     set_module_resources(options.resources);

@@ -574,7 +574,7 @@ void release(FileSlot& f) {
     close_fd(f.lock_fd);
     close_fd(f.dir_fd);
     f.live = false;
-    f.generation = (f.generation + 1) & ((1u << kHandleGenerationBits) - 1);
+    f.generation = next_generation(f.generation);
     f.name.clear();
     f.copy_name.clear();
 }

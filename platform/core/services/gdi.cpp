@@ -115,7 +115,7 @@ void free_dc(Dc& dc) {
         bitmaps()[dc.bitmap].selected_into = kNoSlot;
     }
     dc.live = false;
-    dc.generation = (dc.generation + 1) & ((1u << kHandleGenerationBits) - 1);
+    dc.generation = next_generation(dc.generation);
 }
 
 // The free slot for a bitmap of `pixels` pixels, with storage for them: the slot
@@ -448,7 +448,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
         return FALSE;  // still selected into a context
     }
     b.live = false;
-    b.generation = (b.generation + 1) & ((1u << kHandleGenerationBits) - 1);
+    b.generation = next_generation(b.generation);
     // The storage stays for the next bitmap; only the size is forgotten.
     b.surface.width = 0;
     b.surface.height = 0;

@@ -1,11 +1,14 @@
-// The message loop: the posted queue, host input routed to windows, synthesised
-// paint and timer messages in the documented order, the modal loop of boxes and
-// dialogs, and the held close request. Queues are fixed rings: fetching,
+// The queue with its timers: the posted queue, host input routed to windows,
+// synthesised paint and timer messages in the documented order, the modal loop of
+// boxes and dialogs, and the held close request. Queues are fixed rings: fetching,
 // posting, repaint requests and timer ticks never allocate.
+#include "platform/core/windows/queue.h"
+
 #include <algorithm>
 
-#include "platform/core/windows/window_manager.h"
-#include "platform/core/windows/wm_state.h"
+#include "platform/core/attached.h"
+#include "platform/core/windows/compositor.h"
+#include "platform/core/windows/window_table.h"
 
 namespace tanrok::platform {
 namespace wm {
@@ -63,6 +66,10 @@ struct Loop {
     bool alt_alone = false;
     // The WM_SYSKEYUP routed last releases such an Alt.
     bool lone_alt_release = false;
+    // The input state at the event being handled now.
+    bool button_down = false;
+    uint32_t modifiers = 0;
+    POINT cursor{};
 };
 
 Loop& loop() {
@@ -71,8 +78,8 @@ Loop& loop() {
 }
 
 uint64_t now() {
-    State& s = state();
-    return s.host ? s.host->now_ms() : 0;
+    host::Host* host = attached_host();
+    return host ? host->now_ms() : 0;
 }
 
 MSG make_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -82,17 +89,15 @@ MSG make_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     m.wParam = wparam;
     m.lParam = lparam;
     m.time = static_cast<DWORD>(now());
-    m.pt = state().cursor;
+    m.pt = loop().cursor;
     return m;
 }
 
 // The window that keyboard input goes to.
 int key_target() {
-    State& s = state();
-    const int focus = index_of(s.focus);
+    const int focus = index_of(GetFocus());
     if (focus != kNone) return focus;
-    Window& root = state().windows[kRoot];
-    for (int i = root.last_child; i != kNone; i = state().windows[static_cast<std::size_t>(i)].prev_sibling) {
+    for (int i = at(kRoot).last_child; i != kNone; i = at(i).prev_sibling) {
         if (visible_chain(i) && enabled_chain(i)) return i;
     }
     return kNone;
@@ -102,21 +107,20 @@ int key_target() {
 // the topmost window under the point, where a disabled child passes the event to
 // its parent and a disabled top-level window swallows it.
 int mouse_target(POINT point) {
-    State& s = state();
-    if (capture_window() != nullptr) return index_of(s.capture);
+    if (HWND capture = capture_window()) return index_of(capture);
     int index = index_of(window_from_point(point));
     while (index != kNone && index != kRoot && !enabled_chain(index)) {
-        const int parent = state().windows[static_cast<std::size_t>(index)].parent;
+        const int parent = at(index).parent;
         index = parent == kRoot ? kNone : parent;
     }
     return index == kRoot ? kNone : index;
 }
 
 WPARAM mouse_keys() {
-    State& s = state();
-    WPARAM keys = s.button_down ? MK_LBUTTON : 0;
-    if (s.modifiers & host::kModShift) keys |= MK_SHIFT;
-    if (s.modifiers & host::kModControl) keys |= MK_CONTROL;
+    const Loop& l = loop();
+    WPARAM keys = l.button_down ? MK_LBUTTON : 0;
+    if (l.modifiers & host::kModShift) keys |= MK_SHIFT;
+    if (l.modifiers & host::kModControl) keys |= MK_CONTROL;
     return keys;
 }
 
@@ -143,28 +147,27 @@ void follow_alt(const host::Event& e) {
 }
 
 void route(const host::Event& e) {
-    State& s = state();
     Loop& l = loop();
     follow_alt(e);
     switch (e.type) {
     case host::EventType::MouseDown:
     case host::EventType::MouseUp:
     case host::EventType::MouseMove: {
-        s.cursor = POINT{e.x, e.y};
-        s.modifiers = e.modifiers;
-        if (e.type == host::EventType::MouseDown) s.button_down = true;
-        if (e.type == host::EventType::MouseUp) s.button_down = false;
-        const int target = mouse_target(s.cursor);
+        l.cursor = POINT{e.x, e.y};
+        l.modifiers = e.modifiers;
+        if (e.type == host::EventType::MouseDown) l.button_down = true;
+        if (e.type == host::EventType::MouseUp) l.button_down = false;
+        const int target = mouse_target(l.cursor);
         if (target == kNone || !enabled_chain(target)) return;
         HWND window = handle_of(target);
         if (e.type == host::EventType::MouseDown && l.hooks.pressed != nullptr) {
             // The hook may move the capture or close windows: find the target again.
             l.hooks.pressed(window);
-            const int again = mouse_target(s.cursor);
+            const int again = mouse_target(l.cursor);
             if (again == kNone || !enabled_chain(again)) return;
             window = handle_of(again);
         }
-        const POINT local = screen_to_client(window, s.cursor);
+        const POINT local = screen_to_client(window, l.cursor);
         const UINT message = e.type == host::EventType::MouseDown ? WM_LBUTTONDOWN
                              : e.type == host::EventType::MouseUp ? WM_LBUTTONUP
                                                                   : WM_MOUSEMOVE;
@@ -173,7 +176,7 @@ void route(const host::Event& e) {
     }
     case host::EventType::KeyDown:
     case host::EventType::KeyUp: {
-        s.modifiers = e.modifiers;
+        l.modifiers = e.modifiers;
         const int target = key_target();
         if (target == kNone || !enabled_chain(target)) return;
         const bool down = e.type == host::EventType::KeyDown;
@@ -224,29 +227,26 @@ bool next_input(MSG& out) {
 }
 
 // Pulls what the host has without waiting.
-void poll_host() {
-    State& s = state();
+void poll_host(host::Host& host) {
     Loop& l = loop();
     host::Event e;
-    while (!l.input.full() && s.host->wait_event(0, e)) l.input.push(e);
+    while (!l.input.full() && host.wait_event(0, e)) l.input.push(e);
 }
 
 bool next_paint(MSG& out) {
     // Tree order: top-level windows bottom first, each before its children.
-    State& s = state();
     int stack[kMaxWindows];
     int depth = 0;
-    for (int i = s.windows[kRoot].last_child; i != kNone; i = s.windows[static_cast<std::size_t>(i)].prev_sibling)
-        stack[depth++] = i;
+    for (int i = at(kRoot).last_child; i != kNone; i = at(i).prev_sibling) stack[depth++] = i;
     while (depth > 0) {
         const int index = stack[--depth];
-        const Window& w = s.windows[static_cast<std::size_t>(index)];
+        const Window& w = at(index);
         if (!(w.style & WS_VISIBLE)) continue;
         if (w.has_update) {
             out = make_message(handle_of(index), WM_PAINT, 0, 0);
             return true;
         }
-        for (int c = w.last_child; c != kNone && depth < kMaxWindows; c = s.windows[static_cast<std::size_t>(c)].prev_sibling)
+        for (int c = w.last_child; c != kNone && depth < kMaxWindows; c = at(c).prev_sibling)
             stack[depth++] = c;
     }
     return false;
@@ -296,6 +296,9 @@ void reset_message_loop() {
     l.close_held = false;
     l.ending = false;
     l.alt_down = l.alt_alone = l.lone_alt_release = false;
+    l.button_down = false;
+    l.modifiers = 0;
+    l.cursor = POINT{};
 }
 
 }  // namespace wm
@@ -376,6 +379,8 @@ bool ui_menu_key(HWND window) {
     return h.menu_key != nullptr && h.menu_key(window);
 }
 
+uint32_t key_modifiers() { return loop().modifiers; }
+
 bool take_lone_alt_release() {
     Loop& l = loop();
     const bool lone = l.lone_alt_release;
@@ -392,9 +397,9 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filter_min, UINT filter_max
     // Filters are not supported: the program's loops fetch every message.
     (void)filter_min;
     (void)filter_max;
-    State& s = state();
+    tanrok::host::Host* host = attached_host();
     Loop& l = loop();
-    if (msg == nullptr || s.host == nullptr || (window != nullptr && !IsWindow(window))) return -1;
+    if (msg == nullptr || host == nullptr || (window != nullptr && !IsWindow(window))) return -1;
     while (true) {
         if (!l.posted.empty()) {
             *msg = l.posted.pop();
@@ -405,7 +410,7 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filter_min, UINT filter_max
             *msg = make_message(nullptr, WM_QUIT, static_cast<WPARAM>(l.quit_code), 0);
             return 0;
         }
-        poll_host();
+        poll_host(*host);
         if (next_input(*msg)) return 1;
         if (!l.posted.empty()) continue;  // the input was a close request, now posted
         if (next_paint(*msg)) return 1;
@@ -414,7 +419,7 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filter_min, UINT filter_max
         const Timer* t = earliest_timer();
         const uint64_t deadline = t ? t->due : UINT64_MAX;
         tanrok::host::Event e;
-        if (s.host->wait_event(deadline, e)) l.input.push(e);
+        if (host->wait_event(deadline, e)) l.input.push(e);
     }
 }
 
@@ -456,43 +461,6 @@ BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     return loop().posted.push(make_message(window, message, wparam, lparam)) ? TRUE : FALSE;
 }
 
-LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    Window* w = lookup(window);
-    if (!w) return 0;
-    const WNDPROC proc = state().classes[static_cast<std::size_t>(w->window_class)].info.lpfnWndProc;
-    return proc(window, message, wparam, lparam);
-}
-
-BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
-    State& s = state();
-    if (window == nullptr) {
-        for (int i = s.windows[kRoot].first_child; i != kNone; i = s.windows[static_cast<std::size_t>(i)].next_sibling)
-            InvalidateRect(handle_of(i), nullptr, erase);
-        return TRUE;
-    }
-    Window* w = lookup(window);
-    if (!w) return FALSE;
-    const LONG width = w->rect.right - w->rect.left;
-    const LONG height = w->rect.bottom - w->rect.top;
-    RECT area = rect ? *rect : RECT{0, 0, width, height};
-    area.left = std::max<LONG>(area.left, 0);
-    area.top = std::max<LONG>(area.top, 0);
-    area.right = std::min(area.right, width);
-    area.bottom = std::min(area.bottom, height);
-    if (area.left >= area.right || area.top >= area.bottom) return TRUE;
-    if (w->has_update) {
-        w->update.left = std::min(w->update.left, area.left);
-        w->update.top = std::min(w->update.top, area.top);
-        w->update.right = std::max(w->update.right, area.right);
-        w->update.bottom = std::max(w->update.bottom, area.bottom);
-    } else {
-        w->update = area;
-        w->has_update = true;
-    }
-    if (erase) w->erase_pending = true;
-    return TRUE;
-}
-
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     Loop& l = loop();
     if (window != nullptr && !IsWindow(window)) return 0;
@@ -527,25 +495,3 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
 }
 
 DWORD WINAPI GetTickCount(void) { return static_cast<DWORD>(now()); }
-
-HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
-    Window* w = lookup(window);
-    if (!w || paint == nullptr) return nullptr;
-    *paint = PAINTSTRUCT{};
-    paint->rcPaint = w->has_update ? w->update : RECT{};
-    const bool erase = w->erase_pending;
-    w->has_update = false;
-    w->erase_pending = false;
-    w->update = RECT{};
-    HDC dc = GetDC(window);
-    paint->hdc = dc;
-    paint->fErase = FALSE;
-    if (erase && dc != nullptr) paint->fErase = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
-    return dc;
-}
-
-BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (paint == nullptr) return FALSE;
-    if (paint->hdc != nullptr) ReleaseDC(window, paint->hdc);
-    return TRUE;
-}

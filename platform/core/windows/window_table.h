@@ -1,6 +1,7 @@
-// The window manager's shared state: the window table, the classes, the queues and
-// the timers, kept in fixed tables so that steady-state work never allocates.
-// Only window_manager.cpp and message_loop.cpp include this.
+// The window table: every window's slot, with its handle, class, place in the tree,
+// rectangle, text, pending repaint and pixels, and the registered classes, kept in
+// fixed tables so that steady-state work never allocates. The other files of the
+// windows family read it; it calls none of them.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +17,6 @@ namespace tanrok::platform::wm {
 inline constexpr int kNone = -1;
 // The root of the window tree: its children are the top-level windows, bottom first.
 inline constexpr int kRoot = kMaxWindows;
-// Separate damaged rectangles kept between two presents.
-inline constexpr int kMaxDamage = 16;
 
 struct WindowClass {
     bool used = false;
@@ -29,7 +28,7 @@ struct WindowClass {
 struct Window {
     bool used = false;
     bool destroying = false;
-    uint16_t generation = 0;
+    uint32_t generation = 0;
     uint64_t serial = 0;  // creation order, to find the main window
     int window_class = kNone;
     DWORD style = 0;
@@ -51,32 +50,17 @@ struct Window {
 };
 
 struct State {
-    host::Host* host = nullptr;
     std::array<WindowClass, kMaxClasses> classes{};
     ATOM next_atom = 0xC000;
     // One extra node: the root of the tree.
     std::array<Window, kMaxWindows + 1> windows{};
     uint64_t next_serial = 1;
-    HWND focus = nullptr;
-    HWND capture = nullptr;
-    // The parts of the screen to compose and present anew, in screen pixels; a
-    // full list gives way to the rectangle around all of it. all_damaged stands
-    // for the whole screen (the first present, a reset).
-    std::array<RECT, kMaxDamage> damage{};
-    int damage_count = 0;
-    bool all_damaged = true;
-    Surface screen;
-    // The host's own place for the composition (screen_target), when it has one.
-    uint32_t* target = nullptr;
-    int target_pitch = 0;
-    bool button_down = false;
-    uint32_t modifiers = 0;
-    POINT cursor{};
 };
 
 State& state();
+Window& at(int index);
 
-// Handle ↔ table index. A handle carries a generation, so a stale handle of a
+// Handle <-> table index. A handle carries a generation, so a stale handle of a
 // destroyed window never reaches the window that reuses its slot.
 Window* lookup(HWND window);
 int index_of(HWND window);
@@ -84,14 +68,29 @@ HWND handle_of(int index);
 
 bool enabled_chain(int index);
 bool visible_chain(int index);
-// Marks the screen for composition where the window can be seen.
-void note_changed(int index);
-// Marks an area of the screen (screen pixels) or all of it for composition.
-void damage_screen(const RECT& area);
-void damage_all();
-// Drops the window's timers and messages-to-be (called as it is destroyed).
-void forget_timers(HWND window);
-// Clears every queue, timer and flag of the message loop.
-void reset_message_loop();
+// Whether index is ancestor or lies below it.
+bool contains(int ancestor, int index);
+// The part of a window on the screen that its parents do not cut off.
+RECT visible_screen_rect(int index);
+
+WindowClass* find_class(LPCWSTR name);
+const WindowClass& class_of(int index);
+
+// A free slot made ready for a new window (its pixel storage kept for reuse), or
+// kNone when the table is full.
+int take_slot();
+// Forgets a window's slot (unlinking it from the tree); its handle goes stale.
+void free_slot(int index);
+// Forgets every window and class, as at the start.
+void reset_table();
+
+// The tree's z-order, bottom first among siblings.
+void unlink(int index);
+void link_on_top(int index);
+// Raises a top-level window and then, in their present order, the windows it owns.
+void raise_with_owned(int index);
+
+RECT intersection(const RECT& a, const RECT& b);
+bool is_empty(const RECT& r);
 
 }  // namespace tanrok::platform::wm
