@@ -615,7 +615,15 @@ void close_open_menus() {
         if (m != nullptr && m->bar != nullptr && m->bar->active) leave_bar(*m->bar);
 }
 
-void register_menu_classes() {
+namespace {
+bool menu_key_hook(HWND window) { return command_bar_menu_key(window); }
+void close_menus_hook() { close_open_menus(); }
+void pressed_hook(HWND window) { command_bar_pressed(window); }
+}  // namespace
+
+void install_command_bar() {
+    set_menu_hooks(menu_key_hook, close_menus_hook, pressed_hook);
+    register_control_classes();
     WNDCLASSW bar{};
     bar.lpfnWndProc = bar_proc;
     bar.lpszClassName = kCommandBarClass;
@@ -630,10 +638,10 @@ void register_menu_classes() {
 
 using namespace tanrok::platform;
 
-void WINAPI InitCommonControls(void) { ui::ensure_installed(); }
+void WINAPI InitCommonControls(void) { ui::install_command_bar(); }
 
 HWND WINAPI CommandBar_Create(HINSTANCE instance, HWND parent, int id) {
-    ui::ensure_installed();
+    ui::install_command_bar();
     if (parent == nullptr || !IsWindow(parent)) return nullptr;
     RECT client{};
     GetClientRect(parent, &client);
@@ -643,7 +651,7 @@ HWND WINAPI CommandBar_Create(HINSTANCE instance, HWND parent, int id) {
 }
 
 BOOL WINAPI CommandBar_InsertMenubar(HWND bar_window, HINSTANCE instance, WORD menu_id, WORD) {
-    ui::ensure_installed();
+    ui::install_command_bar();
     ui::Bar* bar = ui::bar_of(bar_window);
     if (bar == nullptr) return FALSE;
     HMODULE module = instance != nullptr ? instance : module_instance();

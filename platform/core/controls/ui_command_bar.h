@@ -10,13 +10,14 @@
 
 namespace tanrok::platform::ui {
 
-// The bar's and the pop-up menus' classes, registered by the UI's first operation
-// of a run.
-void register_menu_classes();
+// Installs what the command bar needs: the window manager's menu hooks, the bar's
+// and the pop-up menus' classes and the control classes. InitCommonControls and
+// the CommandBar_ operations call it first; cheap after the first call of a run.
+void install_command_bar();
 
-// For the window manager's hooks: F10 or a lone Alt reached a window; a press is
-// about to reach one. And the leaving of any active bar before a box or dialog
-// takes the input.
+// What the menu hooks call: F10 or a lone Alt reached a window; a press is about
+// to reach one. And the leaving of any active bar before a box or dialog takes the
+// input.
 bool command_bar_menu_key(HWND window);
 void command_bar_pressed(HWND window);
 void close_open_menus();

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "platform/core/internal.h"
-#include "platform/core/controls/ui_dialog.h"
 #include "platform/core/controls/ui_edit_model.h"
 #include "platform/core/controls/ui_internal.h"
 #include "platform/core/windows/window_manager.h"
@@ -52,6 +51,20 @@ void validate(HWND window) {
 }
 
 // ---- Push buttons ---------------------------------------------------------------
+
+// Whether a push button draws as the default one now. Inside a dialog the default
+// moves with the focus among the push buttons, and returns to the button the
+// dialog names (DM_GETDEFID) when the focus is anywhere else.
+bool is_default_button(HWND button) {
+    const bool by_style = (window_style(button) & kButtonTypeMask) == BS_DEFPUSHBUTTON;
+    HWND dialog = dialog_of(button);
+    if (dialog == nullptr) return by_style;
+    const LRESULT answer = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(answer) != kHasDefId) return by_style;
+    HWND focus = GetFocus();
+    if (focus != nullptr && GetParent(focus) == dialog && is_push_button(focus)) return focus == button;
+    return static_cast<WORD>(window_id(button)) == LOWORD(answer);
+}
 
 struct Button {
     UiFont font;
@@ -117,7 +130,7 @@ LRESULT CALLBACK button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         case WM_KILLFOCUS:
         case WM_ENABLE:
             if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
-                if (HWND dialog = dialog_of(window)) dialog_focus_moved(dialog);
+                if (HWND dialog = dialog_of(window)) push_buttons_changed(dialog);
             }
             draw_button(window);
             return 0;
@@ -395,6 +408,17 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 }  // namespace
+
+HWND dialog_of(HWND control) {
+    if (control == nullptr || !IsWindow(control)) return nullptr;
+    HWND top = top_level_of(control);
+    return is_class(top, kDialogClass) ? top : nullptr;
+}
+
+void push_buttons_changed(HWND dialog) {
+    for (HWND c = first_child(dialog); c != nullptr; c = next_sibling(c))
+        if (is_push_button(c)) InvalidateRect(c, nullptr, FALSE);
+}
 
 void register_control_classes() {
     struct Entry {

@@ -19,8 +19,6 @@
 namespace tanrok::platform::ui {
 namespace {
 
-constexpr DWORD kButtonTypeMask = 0x0F;
-constexpr LRESULT kHasDefId = 0x534B;  // DC_HASDEFID in DM_GETDEFID's high word
 constexpr int kMaxTemplateBytes = 64 * 1024;
 
 struct DialogState {
@@ -46,17 +44,6 @@ int g_open_count = 0;
 DialogState* state_of(HWND dialog) {
     if (dialog == nullptr || dialog_of(dialog) != dialog) return nullptr;
     return static_cast<DialogState*>(window_data(dialog));
-}
-
-bool is_class(HWND window, std::u16string_view name) {
-    const char16_t* cls = window_class_name(window);
-    return cls != nullptr && std::u16string_view(cls) == name;
-}
-
-bool is_push_button(HWND window) {
-    if (!is_class(window, kButtonClass)) return false;
-    DWORD type = window_style(window) & kButtonTypeMask;
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
 Rect caption_bar(HWND dialog, const DialogState& d) {
@@ -282,7 +269,7 @@ LRESULT CALLBACK dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
             return MAKELONG(d->default_id, kHasDefId);
         case DM_GETDEFID + 1:  // DM_SETDEFID
             d->default_id = static_cast<int>(wparam);
-            dialog_focus_moved(dialog);
+            push_buttons_changed(dialog);
             return TRUE;
         case WM_COMMAND:
             return 0;
@@ -311,35 +298,19 @@ Rect owner_rect(HWND owner) {
 
 }  // namespace
 
-HWND dialog_of(HWND control) {
-    if (control == nullptr || !IsWindow(control)) return nullptr;
-    HWND top = top_level_of(control);
-    return is_class(top, kDialogClass) ? top : nullptr;
-}
-
-bool is_default_button(HWND button) {
-    HWND dialog = dialog_of(button);
-    DialogState* d = state_of(dialog);
-    if (d == nullptr) return (window_style(button) & kButtonTypeMask) == BS_DEFPUSHBUTTON;
-    // The default moves with the focus among the push buttons, and returns to the
-    // dialog's default button when the focus is anywhere else.
-    HWND focus = GetFocus();
-    if (focus != nullptr && GetParent(focus) == dialog && is_push_button(focus)) return focus == button;
-    return window_id(button) == d->default_id;
-}
-
-void dialog_focus_moved(HWND dialog) {
-    for (HWND c = first_child(dialog); c != nullptr; c = next_sibling(c))
-        if (is_push_button(c)) InvalidateRect(c, nullptr, FALSE);
-}
-
 DialogFrame dialog_frame(DWORD style) {
     DialogFrame f;
     if ((style & WS_CAPTION) == WS_CAPTION) f.caption = 20;
     return f;
 }
 
-void register_dialog_class() {
+namespace {
+bool answer_hook(std::string_view button) { return answer_topmost(button); }
+}  // namespace
+
+void install_dialogs() {
+    set_answer_hook(answer_hook);
+    register_control_classes();
     WNDCLASSW wc{};
     wc.lpfnWndProc = dialog_proc;
     wc.lpszClassName = kDialogClass;
@@ -347,7 +318,7 @@ void register_dialog_class() {
 }
 
 INT_PTR run_dialog(const DialogSpec& layout, HWND owner, DLGPROC proc, LPARAM param) {
-    ensure_installed();
+    install_dialogs();
     if (g_open_count == kMaxOpen) return -1;
     close_open_menus();
     DialogState d;
@@ -484,7 +455,7 @@ using namespace tanrok::platform;
 
 INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_template, HWND owner, DLGPROC proc,
                                        LPARAM param) {
-    ui::ensure_installed();
+    ui::install_dialogs();
     if (dialog_template == nullptr) return -1;
     // A template handed out by LoadResource has a known size; any other is read
     // only as far as it says, within a bound.

@@ -56,15 +56,10 @@ INT_PTR run_dialog(const DialogSpec& layout, HWND owner, DLGPROC proc, LPARAM pa
 // A template in dialog units laid out in pixels with its own font.
 DialogSpec dialog_spec_from_template(const DialogTemplate& t, HWND owner);
 
-// The dialog class, registered by the UI's first operation of a run.
-void register_dialog_class();
-
-// For the controls: the dialog a control belongs to (or nullptr), whether a push
-// button draws as the default one now, and the news that the focus moved inside a
-// dialog.
-HWND dialog_of(HWND control);
-bool is_default_button(HWND button);
-void dialog_focus_moved(HWND dialog);
+// Installs what a dialog or box needs: the answer hook, the dialog class and the
+// control classes. Every operation that opens one calls it first; cheap after the
+// first call of a run.
+void install_dialogs();
 
 // For the answer hook: presses a button of the topmost open box or dialog; that
 // box or dialog (nullptr when none is open).

@@ -1,12 +1,14 @@
-// What the parts of the platform UI share: the installation of its hooks and
-// window classes, the control classes' creation data, and the window surfaces they
-// draw into (the command bar and the dialog manager have headers of their own).
-// Only platform/core/ui_*.cpp include this.
+// What the parts of the platform UI share: the control classes with their creation
+// data, and the window surfaces they draw into (the command bar and the dialog
+// manager have headers of their own). Only the controls' own files include this.
 #pragma once
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "platform/core/controls/ui_draw.h"
+#include "platform/core/windows/window_manager.h"
 
 namespace tanrok::platform::ui {
 
@@ -18,11 +20,31 @@ inline constexpr char16_t kCommandBarClass[] = u"tanrok.commandbar";
 inline constexpr char16_t kMenuClass[] = u"tanrok.menu";
 
 inline constexpr WORD kButtonClicked = 0;  // BN_CLICKED
+inline constexpr WORD kHasDefId = 0x534B;  // DC_HASDEFID in DM_GETDEFID's high word
 
-// Installs the UI hooks and registers the UI's window classes; every public
-// operation of the UI calls it first. Cheap after the first call of a run.
-void ensure_installed();
+// Registers the control classes (BUTTON, EDIT, STATIC); the operations that create
+// controls call it first. A class registered before the window manager was last
+// reset is gone; a second registration in the same run fails harmlessly.
 void register_control_classes();
+
+// The dialog a control belongs to (or nullptr).
+HWND dialog_of(HWND control);
+// The focus or the default moved inside a dialog: its push buttons draw anew, as
+// the default frame may have moved with it.
+void push_buttons_changed(HWND dialog);
+
+inline bool is_class(HWND window, std::u16string_view name) {
+    const char16_t* cls = window_class_name(window);
+    return cls != nullptr && std::u16string_view(cls) == name;
+}
+
+inline constexpr DWORD kButtonTypeMask = 0x0F;
+
+inline bool is_push_button(HWND window) {
+    if (!is_class(window, kButtonClass)) return false;
+    const DWORD type = window_style(window) & kButtonTypeMask;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
 
 // Handed to a control through CreateWindowExW's creation parameter: the font it
 // draws with (the dialog's, or the UI face when null).
@@ -31,7 +53,11 @@ struct ControlInit {
 };
 
 // A window's own pixels, or nullptr; and the note that they changed.
-Surface* surface_of(HWND window);
-void surface_changed(HWND window);
+inline Surface* surface_of(HWND window) {
+    Surface* s = window_surface(window);
+    return s != nullptr && s->width > 0 && s->height > 0 && !s->pixels.empty() ? s : nullptr;
+}
+
+inline void surface_changed(HWND window) { window_surface_changed(window); }
 
 }  // namespace tanrok::platform::ui

@@ -48,7 +48,7 @@ using namespace tanrok::platform;
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     using namespace tanrok::platform::ui;
-    ensure_installed();
+    install_dialogs();
     const std::u16string_view body = text ? std::u16string_view(text) : std::u16string_view();
     const std::u16string_view title = caption ? std::u16string_view(caption) : std::u16string_view(u"Error");
     if (Observer* o = observer()) o->on_box(title, body);

@@ -369,6 +369,15 @@ ModalEnd run_modal_loop(HWND modal, const bool& ended, ModalFilter filter, void*
 
 void set_ui_hooks(const UiHooks& hooks) { loop().hooks = hooks; }
 
+void set_answer_hook(bool (*answer)(std::string_view button)) { loop().hooks.answer = answer; }
+
+void set_menu_hooks(bool (*menu_key)(HWND window), void (*close_menus)(), void (*pressed)(HWND window)) {
+    UiHooks& h = loop().hooks;
+    h.menu_key = menu_key;
+    h.close_menus = close_menus;
+    h.pressed = pressed;
+}
+
 bool answer_box(std::string_view button) {
     const UiHooks& h = loop().hooks;
     return h.answer != nullptr && h.answer(button);

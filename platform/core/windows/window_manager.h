@@ -96,7 +96,7 @@ uint32_t key_modifiers();
 // into ui_menu_key(top-level window).
 
 // The window manager reaches the platform UI through these hooks, which the UI
-// installs (set_ui_hooks) the first time any of its operations runs
+// installs the first time any of its operations runs
 // (InitCommonControls, CommandBar_Create, MessageBoxW, DialogBoxIndirectParamW).
 struct UiHooks {
     // answer_box (platform.h): presses the named button of the topmost open
@@ -112,6 +112,10 @@ struct UiHooks {
     void (*pressed)(HWND window) = nullptr;
 };
 void set_ui_hooks(const UiHooks& hooks);
+// Each part of the UI installs its own: the dialogs the answer, the command bar
+// the other three. The hooks not named stay as they are.
+void set_answer_hook(bool (*answer)(std::string_view button));
+void set_menu_hooks(bool (*menu_key)(HWND window), void (*close_menus)(), void (*pressed)(HWND window));
 // Calls the menu key hook; false when none is installed.
 bool ui_menu_key(HWND window);
 
