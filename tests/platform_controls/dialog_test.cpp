@@ -207,6 +207,43 @@ TEST_F(DialogTest, InitDialogComesFirstAndItsResultDecidesTheFocus) {
     EXPECT_EQ(focus_seen, ok);
 }
 
+// The default frame (a dark outline round a push button) sits on the button the
+// dialog names as its default while the focus is elsewhere, moves with the focus
+// among the push buttons, and follows DM_SETDEFID.
+TEST_F(DialogTest, TheDefaultFrameFollowsTheFocusAndTheDialogsDefault) {
+    struct Case {
+        const char* when;
+        int focus;       // the control given the focus
+        int default_id;  // 0: the dialog's default stays as it is
+        bool ok_framed;
+        bool cancel_framed;
+    };
+    const Case cases[] = {
+        {"the focus in the edit field", IDC_NAME_EDIT, 0, true, false},
+        {"the focus on Cancel", IDCANCEL, 0, false, true},
+        {"the focus on OK", IDOK, 0, true, false},
+        {"Cancel made the default, the focus in the edit field", IDC_NAME_EDIT, IDCANCEL, false, true},
+        {"Cancel the default, the focus on OK", IDOK, 0, true, false},
+        {"OK the default again, the focus in the edit field", IDC_NAME_EDIT, IDOK, true, false},
+    };
+    const auto framed = [this](int id) {
+        const RECT r = window_screen_rect(GetDlgItem(dialog(), id));
+        return screen_at(static_cast<int>(r.left), static_cast<int>(r.top)) == colors::kDark;
+    };
+    for (const Case& c : cases) {
+        step([this, c] {
+            if (c.default_id != 0) SendMessageW(dialog(), DM_SETDEFID, static_cast<WPARAM>(c.default_id), 0);
+            SetFocus(GetDlgItem(dialog(), c.focus));
+        });
+        step([&framed, c] {
+            EXPECT_EQ(framed(IDOK), c.ok_framed) << c.when;
+            EXPECT_EQ(framed(IDCANCEL), c.cancel_framed) << c.when;
+        });
+    }
+    key(VK_ESCAPE);
+    open();
+}
+
 TEST_F(DialogTest, EndDialogInInitDialogReturnsAtOnce) {
     g_end_in_init = 77;
     EXPECT_EQ(open(), 77);

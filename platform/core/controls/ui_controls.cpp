@@ -60,7 +60,7 @@ bool is_default_button(HWND button) {
     HWND dialog = dialog_of(button);
     if (dialog == nullptr) return by_style;
     const LRESULT answer = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-    if (HIWORD(answer) != kHasDefId) return by_style;
+    if (HIWORD(answer) != DC_HASDEFID) return by_style;
     HWND focus = GetFocus();
     if (focus != nullptr && GetParent(focus) == dialog && is_push_button(focus)) return focus == button;
     return static_cast<WORD>(window_id(button)) == LOWORD(answer);

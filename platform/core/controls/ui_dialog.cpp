@@ -266,8 +266,8 @@ LRESULT CALLBACK dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
             if (d->close_enabled) cancel(dialog);
             return 0;
         case DM_GETDEFID:
-            return MAKELONG(d->default_id, kHasDefId);
-        case DM_GETDEFID + 1:  // DM_SETDEFID
+            return MAKELONG(d->default_id, DC_HASDEFID);
+        case DM_SETDEFID:
             d->default_id = static_cast<int>(wparam);
             push_buttons_changed(dialog);
             return TRUE;

@@ -20,7 +20,6 @@ inline constexpr char16_t kCommandBarClass[] = u"tanrok.commandbar";
 inline constexpr char16_t kMenuClass[] = u"tanrok.menu";
 
 inline constexpr WORD kButtonClicked = 0;  // BN_CLICKED
-inline constexpr WORD kHasDefId = 0x534B;  // DC_HASDEFID in DM_GETDEFID's high word
 
 // Registers the control classes (BUTTON, EDIT, STATIC); the operations that create
 // controls call it first. A class registered before the window manager was last
