@@ -33,6 +33,23 @@ Surface* dc_surface(HDC dc);
 // the window manager).
 void dc_changed(HDC dc);
 
+// What a transfer draws into through a context: its pixels (nullptr when nothing is
+// behind it), and whom to tell the area a drawing reached (a window context's
+// window; nobody for a memory context).
+struct DcTarget {
+    Surface* surface = nullptr;
+    HWND window = nullptr;
+    void (*changed)(HWND, const RECT&) = nullptr;
+    void drawn(const RECT& area) const {
+        if (changed != nullptr) changed(window, area);
+    }
+};
+// False for a handle that is not a live context.
+bool dc_target(HDC dc, DcTarget& target);
+// What a brush paints: false for a handle that is not a brush; a null brush paints
+// nothing.
+bool brush_paint(HBRUSH brush, bool& paints, uint32_t& colour);
+
 // The pixels of a live bitmap, or nullptr.
 Surface* bitmap_surface(HBITMAP bitmap);
 // A bitmap holding the image (moved in); null when the pool is exhausted.
