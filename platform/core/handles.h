@@ -1,4 +1,4 @@
-// How the services turn their fixed pools into handles: a kind, a generation and a
+// How the core turns its fixed pools into handles of every kind: a kind, a generation and a
 // slot index packed into one pointer-sized value. A handle kept after its object was
 // deleted no longer matches its slot, so stale and foreign values are refused.
 #pragma once
@@ -14,6 +14,9 @@ enum class HandleKind : uint32_t {
     Icon = 4,
     File = 5,
     Window = 6,
+    Menu = 7,
+    Resource = 8,
+    Module = 9,
 };
 
 inline constexpr uint32_t kHandleIndexBits = 12;

@@ -465,6 +465,23 @@ TEST_F(MenuTest, CloseBoxSendsTheOwnerOneClose) {
     EXPECT_FALSE(IsWindow(main_));  // the default handling destroyed it
 }
 
+// A menu bar inserted again replaces the bar's menu: the handle of the old one is
+// refused from then on, even where the new menu took the old one's place.
+TEST_F(MenuTest, TheHandleOfAReplacedMenuIsRefused) {
+    HMENU old = CommandBar_GetMenu(bar_, 0);
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(CheckMenuItem(old, IDM_OPTION_EASY, MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+    // Twice: the second replacement may take the first menu's place.
+    ASSERT_TRUE(CommandBar_InsertMenubar(bar_, module_instance(), IDR_MAINMENU, 1));
+    ASSERT_TRUE(CommandBar_InsertMenubar(bar_, module_instance(), IDR_MAINMENU, 1));
+    HMENU now = CommandBar_GetMenu(bar_, 0);
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, old);
+    EXPECT_EQ(CheckMenuItem(old, IDM_OPTION_EASY, MF_CHECKED), static_cast<DWORD>(-1));
+    // The new menu starts from its template: the mark set through the old handle is gone.
+    EXPECT_EQ(CheckMenuItem(now, IDM_OPTION_EASY, MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+}
+
 TEST_F(MenuTest, CheckMenuItemReturnsThePreviousStateAndShowsAtOnce) {
     HMENU menu = CommandBar_GetMenu(bar_, 0);
     ASSERT_NE(menu, nullptr);

@@ -274,6 +274,49 @@ TEST_F(WmTest, StaleHandlesNeverReachANewWindow) {
 namespace tanrok::platform::testing {
 namespace {
 
+// Every kind of handle is made and checked alike: each call takes its own kind and
+// refuses every other, and a resource found in one image is stale in the next.
+TEST_F(WmTest, EachCallTakesItsOwnKindOfHandleOnly) {
+    set_module_resources(embedded_resources());
+    HWND window = make_window(WS_VISIBLE, 0, 0, 10, 10);
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 2, 2);
+    HRSRC resource = FindResourceW(module_instance(), MAKEINTRESOURCEW(102), RT_MENU);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(resource, nullptr);
+    enum class Kind { Window, Dc, Bitmap, Resource, Module };
+    struct Case {
+        const char* what;
+        const void* handle;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"a window", window, Kind::Window},
+        {"a window's context", dc, Kind::Dc},
+        {"a memory context", memory, Kind::Dc},
+        {"a bitmap", bitmap, Kind::Bitmap},
+        {"a resource", resource, Kind::Resource},
+        {"the module", module_instance(), Kind::Module},
+    };
+    for (const Case& c : cases) {
+        void* h = const_cast<void*>(c.handle);
+        EXPECT_EQ(IsWindow(static_cast<HWND>(h)) != FALSE, c.kind == Kind::Window) << c.what;
+        EXPECT_EQ(dc_surface(static_cast<HDC>(h)) != nullptr, c.kind == Kind::Dc) << c.what;
+        EXPECT_EQ(bitmap_surface(static_cast<HBITMAP>(h)) != nullptr, c.kind == Kind::Bitmap) << c.what;
+        EXPECT_EQ(SizeofResource(nullptr, static_cast<HRSRC>(h)) != 0, c.kind == Kind::Resource) << c.what;
+    }
+    set_module_resources(embedded_resources());
+    EXPECT_EQ(SizeofResource(nullptr, resource), 0u);
+    EXPECT_NE(SizeofResource(nullptr, FindResourceW(module_instance(), MAKEINTRESOURCEW(102), RT_MENU)), 0u);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_TRUE(DeleteDC(memory));
+    EXPECT_EQ(ReleaseDC(window, dc), 1);
+}
+
 TEST_F(WmTest, MainWindowGivesTheHostItsClassIconAndTitle) {
     set_module_resources(embedded_resources());
     WNDCLASSW wc{};

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/core/handles.h"
 #include "platform/core/internal.h"
 #include "platform/core/controls/ui_internal.h"
 #include "platform/core/controls/ui_menu_template.h"
@@ -34,8 +35,8 @@ constexpr UINT kByPosition = 0x0400;  // MF_BYPOSITION
 
 struct Bar;
 
-// What an HMENU of a command bar points to. Live handles are listed so that a
-// stale or foreign handle is refused rather than followed.
+// What an HMENU of a command bar names: a slot of g_menus and its generation, so
+// that a stale or foreign handle is refused rather than followed.
 struct MenuHandle {
     Menu menu;
     Bar* bar = nullptr;
@@ -43,12 +44,27 @@ struct MenuHandle {
 
 constexpr int kMaxMenus = 8;
 MenuHandle* g_menus[kMaxMenus];
+uint32_t g_menu_generations[kMaxMenus];
 
 MenuHandle* lookup_menu(HMENU handle) {
-    if (handle == nullptr) return nullptr;
-    for (MenuHandle* m : g_menus)
-        if (m != nullptr && reinterpret_cast<HMENU>(m) == handle) return m;
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    if (!split_handle(handle, HandleKind::Menu, index, generation) || index >= static_cast<uint32_t>(kMaxMenus))
+        return nullptr;
+    return g_menu_generations[index] == generation ? g_menus[index] : nullptr;
+}
+
+HMENU menu_handle(const MenuHandle* menu) {
+    for (int i = 0; i < kMaxMenus; ++i)
+        if (menu != nullptr && g_menus[i] == menu)
+            return to_handle<HMENU>(HandleKind::Menu, static_cast<uint32_t>(i), g_menu_generations[i]);
     return nullptr;
+}
+
+// Empties a slot: its handle goes stale.
+void free_menu_slot(int index) {
+    g_menus[index] = nullptr;
+    g_menu_generations[index] = next_generation(g_menu_generations[index]);
 }
 
 struct Bar {
@@ -459,8 +475,8 @@ void bar_char(Bar& bar, WPARAM unit) {
 
 void release_menu(Bar& bar) {
     if (!bar.menu) return;
-    for (MenuHandle*& m : g_menus)
-        if (m == bar.menu) m = nullptr;
+    for (int i = 0; i < kMaxMenus; ++i)
+        if (g_menus[i] == bar.menu) free_menu_slot(i);
     delete bar.menu;
     bar.menu = nullptr;
 }
@@ -468,13 +484,14 @@ void release_menu(Bar& bar) {
 // Bars whose windows the window manager forgot without destroying them (a reset
 // between two runs in one process) give their menus back here.
 void sweep_forgotten_menus() {
-    for (MenuHandle*& m : g_menus) {
+    for (int i = 0; i < kMaxMenus; ++i) {
+        MenuHandle* m = g_menus[i];
         if (m == nullptr) continue;
         Bar* bar = m->bar;
         if (bar != nullptr && IsWindow(bar->window) && window_data(bar->window) == bar) continue;
         delete bar;
         delete m;
-        m = nullptr;
+        free_menu_slot(i);
     }
 }
 
@@ -691,7 +708,7 @@ int WINAPI CommandBar_Height(HWND bar_window) {
 
 HMENU WINAPI CommandBar_GetMenu(HWND bar_window, WORD) {
     ui::Bar* bar = ui::bar_of(bar_window);
-    return bar && bar->menu ? reinterpret_cast<HMENU>(bar->menu) : nullptr;
+    return bar ? ui::menu_handle(bar->menu) : nullptr;
 }
 
 DWORD WINAPI CheckMenuItem(HMENU menu, UINT id, UINT check) {

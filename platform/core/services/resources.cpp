@@ -6,17 +6,15 @@
 
 #include <cstring>
 
+#include "platform/core/handles.h"
 #include "platform/core/internal.h"
 
 namespace tanrok::platform {
 namespace {
 
 std::vector<ResourceEntry> g_entries;
-// The instance handle has no pixels or code behind it; it only has to be a stable,
-// non-null value that the calls recognise.
-struct ModuleTag {
-    int unused = 0;
-} g_module;
+// Each image the module is given makes the handles found in the one before stale.
+uint32_t g_entries_generation = 0;
 
 uint16_t read16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t read32(const unsigned char* p) {
@@ -120,20 +118,22 @@ bool key_matches(const ResourceKey& key, const Wanted& wanted) {
 bool is_module(HMODULE module) { return module == nullptr || module == module_instance(); }
 
 const ResourceEntry* entry_of(HRSRC info) {
-    if (g_entries.empty()) {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    if (!split_handle(info, HandleKind::Resource, index, generation) || generation != g_entries_generation ||
+        index >= g_entries.size()) {
         return nullptr;
     }
-    const auto* entry = reinterpret_cast<const ResourceEntry*>(info);
-    const ResourceEntry* first = g_entries.data();
-    const ResourceEntry* last = first + g_entries.size();
-    // Compare addresses as integers: the handle may point anywhere.
-    const auto p = reinterpret_cast<uintptr_t>(entry);
-    const auto a = reinterpret_cast<uintptr_t>(first);
-    const auto b = reinterpret_cast<uintptr_t>(last);
-    if (p < a || p >= b || (p - a) % sizeof(ResourceEntry) != 0) {
+    return &g_entries[index];
+}
+
+HRSRC handle_of(const ResourceEntry* entry) {
+    if (entry == nullptr) {
         return nullptr;
     }
-    return entry;
+    const auto index = static_cast<uint32_t>(entry - g_entries.data());
+    // An image of more entries than a handle can name keeps the rest out of reach.
+    return index < kHandleMaxSlots ? to_handle<HRSRC>(HandleKind::Resource, index, g_entries_generation) : nullptr;
 }
 
 }  // namespace
@@ -191,9 +191,12 @@ void set_module_resources(std::span<const unsigned char> image) {
     if (!parse_resource_image(image, g_entries)) {
         g_entries.clear();
     }
+    g_entries_generation = next_generation(g_entries_generation);
 }
 
-HINSTANCE module_instance() { return reinterpret_cast<HINSTANCE>(&g_module); }
+// The instance handle has no pixels or code behind it; it only has to be a stable,
+// non-null value that the calls recognise.
+HINSTANCE module_instance() { return to_handle<HINSTANCE>(HandleKind::Module, 0, 0); }
 
 const ResourceEntry* resource_entry_of(const void* bytes) {
     if (bytes == nullptr) {
@@ -245,7 +248,7 @@ HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
     if (!is_module(hModule)) {
         return nullptr;
     }
-    return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(find_resource(lpName, lpType)));
+    return handle_of(find_resource(lpName, lpType));
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
