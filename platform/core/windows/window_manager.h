@@ -3,6 +3,14 @@
 // operations of <windows.h> and the seam of platform.h; tests reach it through
 // testing.h. Windows have no non-client area here: a window's client area is the
 // whole window, and the UI draws its own frames and captions into its surfaces.
+//
+// Its files, each calling only those before it: window_table.cpp (handles, classes,
+// the tree, properties, coordinates, SendMessageW), compositor.cpp (the damaged
+// screen and its composition), painting.cpp (invalidation, BeginPaint/EndPaint,
+// UpdateWindow, window DCs), focus.cpp (focus, capture, EnableWindow), queue.cpp
+// (the queues, input routing, timers, the modal loop, the ending) and
+// window_ops.cpp (creating, showing, moving, retitling and destroying windows, the
+// default procedure).
 #pragma once
 
 #include <windows.h>
