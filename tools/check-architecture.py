@@ -116,7 +116,7 @@ INTERNAL = [
     "platform/core/handles.h",
     "platform/core/**/*_state.h",
     "platform/core/internal.h",
-    "platform/core/ui_internal.h",
+    "platform/core/controls/ui_internal.h",
 ]
 
 _API = ["platform/include/**", "res/resource.h", "res/rcstyles.h"]

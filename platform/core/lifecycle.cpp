@@ -4,10 +4,16 @@
 // process starts as a fresh one would.
 #include "platform/core/platform.h"
 
-#include "platform/core/files.h"
+#include "platform/core/services/files.h"
 #include "platform/core/internal.h"
+#include "platform/core/windows/compositor.h"
 
 namespace tanrok::platform {
+
+void attach_host(host::Host* host) {
+    set_attached_host(host);
+    wm::damage_all();
+}
 
 int start_program(const StartOptions& options, WinMainFn win_main) {
     set_module_resources(options.resources);

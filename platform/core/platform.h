@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/core/host.h"
-#include "platform/core/utf.h"
+#include "platform/core/services/utf.h"
 
 namespace tanrok::platform {
 

@@ -215,6 +215,8 @@ typedef struct _OVERLAPPED* LPOVERLAPPED;
 #define EM_SETSEL 0x00B1
 #define BM_CLICK 0x00F5
 #define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
 
 // Key and button state in wParam of mouse messages.
 #define MK_LBUTTON 0x0001
