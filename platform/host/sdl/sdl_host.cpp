@@ -1,8 +1,9 @@
 // The SDL2 host: options, the desktop window and its window surface (the screen
 // image scaled by a whole factor and letterboxed into it, only where it changed),
-// event translation into the platform's events, the audio device, the ways the
-// program is told to end (SIGTERM, SIGINT, SIGHUP, the display going away), and
-// the trace lines that the program's measurements read (TANROK_TRACE_FD).
+// event translation into the platform's events, the sound device (audio.h), the
+// ways the program is told to end (SIGTERM, SIGINT, SIGHUP, the display going
+// away), and the trace lines that the program's measurements read
+// (TANROK_TRACE_FD).
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -21,12 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/platform.h"
 #include "platform/host/common/fonts.h"
 #include "platform/host/common/options.h"
+#include "platform/host/sdl/audio.h"
 #include "platform/host/sdl/desktop_icon.h"
 #include "platform/host/sdl/surface_image.h"
 
@@ -112,56 +115,6 @@ void drain_end_pipe() {
     }
 }
 
-// ---- Audio ----------------------------------------------------------------------------------
-
-class SdlAudio : public AudioSink {
-public:
-    static SdlAudio* open() {
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = &SdlAudio::callback;
-        auto* sink = new SdlAudio;
-        want.userdata = sink;
-        SDL_AudioSpec have{};
-        sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (sink->device_ == 0) {
-            delete sink;
-            return nullptr;
-        }
-        sink->rate_ = have.freq;
-        sink->channels_ = have.channels;
-        SDL_PauseAudioDevice(sink->device_, 0);
-        return sink;
-    }
-    ~SdlAudio() override {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
-    }
-    int sample_rate() const override { return rate_; }
-    int channels() const override { return channels_; }
-    void set_source(AudioSource* source) override {
-        lock();
-        source_ = source;
-        unlock();
-    }
-    void lock() override { SDL_LockAudioDevice(device_); }
-    void unlock() override { SDL_UnlockAudioDevice(device_); }
-
-private:
-    static void SDLCALL callback(void* self, Uint8* stream, int bytes) {
-        auto* sink = static_cast<SdlAudio*>(self);
-        const int frames = bytes / (2 * sink->channels_);
-        if (sink->source_ != nullptr) sink->source_->render(reinterpret_cast<int16_t*>(stream), frames);
-        else std::memset(stream, 0, static_cast<std::size_t>(bytes));
-    }
-    SDL_AudioDeviceID device_ = 0;
-    int rate_ = 44100;
-    int channels_ = 2;
-    AudioSource* source_ = nullptr;
-};
-
 // ---- Keys -----------------------------------------------------------------------------------
 
 int virtual_key(SDL_Keycode k) {
@@ -206,11 +159,9 @@ class SdlHost : public Host {
 public:
     SdlHost(Size screen, int scale) : screen_(screen), scale_(scale) {}
     ~SdlHost() override {
-        delete audio_;
-        if (display_gone_) {
-            // Taking the window down would talk to a display that is not there.
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        } else {
+        audio_.reset();
+        // Taking the window down would talk to a display that is not there.
+        if (!display_gone_) {
             if (window_) SDL_DestroyWindow(window_);
             SDL_Quit();
         }
@@ -315,9 +266,9 @@ public:
     AudioSink* audio() override {
         if (!audio_asked_) {
             audio_asked_ = true;
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = SdlAudio::open();
+            audio_ = SdlAudio::open();
         }
-        return audio_;
+        return audio_.get();
     }
     bool font_metrics(const FontRequest& font, FontMetrics& metrics) override { return fonts_.metrics(font, metrics); }
     bool rasterize_text(const FontRequest& font, std::u16string_view text, TextMask& mask) override {
@@ -523,7 +474,7 @@ private:
     SurfaceImage image_;               // the window's surface with the screen placed in it
     const uint32_t* frame_ = nullptr;  // the core's screen image, shown last
     bool lost_ = false;                // the surface was replaced since wait_event looked
-    SdlAudio* audio_ = nullptr;
+    std::unique_ptr<SdlAudio> audio_;
     bool audio_asked_ = false;
     FontRenderer fonts_;
     uint64_t start_ = 0;
