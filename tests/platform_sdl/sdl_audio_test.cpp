@@ -166,8 +166,22 @@ protected:
         const std::uintmax_t size = std::filesystem::file_size(file_, error);
         return error ? 0 : size;
     }
-    void wait_for_bytes(std::uintmax_t bytes) const {
-        while (written() < bytes) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Waits until the file holds bytes; false when it stopped growing long before
+    // (the device went silent), rather than waiting for the test's time-out.
+    bool wait_for_bytes(std::uintmax_t bytes) const {
+        std::uintmax_t last = written();
+        for (int still = 0; last < bytes; ++still) {
+            if (still == 6000) {
+                ADD_FAILURE() << "the device stopped writing at " << last << " bytes of " << bytes;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (const std::uintmax_t now = written(); now != last) {
+                last = now;
+                still = 0;
+            }
+        }
+        return true;
     }
 
     // Plays the image looped through sndPlaySoundW on a device at device_rate for
@@ -188,15 +202,16 @@ protected:
         host.set_audio(sink.get());
         tp::attach_host(&host);
         EXPECT_TRUE(sndPlaySoundW(static_cast<LPCWSTR>(image), SND_ASYNC | SND_MEMORY | SND_LOOP));
-        wait_for_bytes(frame_bytes * static_cast<std::uintmax_t>(rate));
+        bool wrote = wait_for_bytes(frame_bytes * static_cast<std::uintmax_t>(rate));
         const long before = g_sdl_allocations.load();
-        wait_for_bytes(2 * frame_bytes * static_cast<std::uintmax_t>(rate));
+        wrote = wrote && wait_for_bytes(2 * frame_bytes * static_cast<std::uintmax_t>(rate));
         steady_allocations = g_sdl_allocations.load() - before;
         const auto frames = static_cast<std::uintmax_t>(seconds * rate) + static_cast<std::uintmax_t>(rate / 10);
-        wait_for_bytes(frame_bytes * frames);
+        wrote = wrote && wait_for_bytes(frame_bytes * frames);
         sndPlaySoundW(nullptr, 0);
         tp::reset_platform();
         sink.reset();  // the device is closed and its file complete
+        if (!wrote) return {};
 
         std::ifstream in(file_, std::ios::binary);
         std::vector<int16_t> all(static_cast<std::size_t>(written() / 2));

@@ -34,7 +34,7 @@ public:
 
 private:
     // The source is pulled in pieces of this many frames at its own rate.
-    static constexpr int kChunkFrames = 256;
+    static constexpr int kChunkFrames = 128;
     static constexpr int kMaxChannels = 8;
 
     SdlAudio() = default;
