@@ -21,14 +21,19 @@ int g_attached_rate = 0;  // the rate the attached sink converts from; 0 before 
 host::AudioSink* audio_sink() {
     host::AudioSink* sink = has_host() ? current_host().audio() : nullptr;
     if (sink != g_attached) {
+        g_attached_rate = 0;
         if (sink != nullptr) {
             sink->lock();
             sound_mixer().set_channels(sink->channels());
+            // The new device converts from the rate the mixer runs at now.
+            if (sound_mixer().rate() > 0) {
+                sink->set_rate(sound_mixer().rate());
+                g_attached_rate = sound_mixer().rate();
+            }
             sink->unlock();
             sink->set_source(&sound_mixer());
         }
         g_attached = sink;
-        g_attached_rate = 0;
     }
     return sink;
 }
