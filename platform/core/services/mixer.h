@@ -1,6 +1,7 @@
-// The one voice that sndPlaySoundW plays: a WAVE image converted on the fly to the
-// device's rate and channels, once or looped. It is the host's audio source; its
-// state changes only under the sink's lock.
+// The one voice that sndPlaySoundW plays: a WAVE image rendered at its own rate,
+// converted to the device's channels, once or looped. It is the host's audio
+// source; the host converts its rate to the device's. Its state changes only under
+// the sink's lock.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,19 @@ namespace tanrok::platform {
 
 class Mixer : public host::AudioSource {
 public:
-    // The device format the output is rendered in; set before rendering.
-    void set_device(int rate, int channels);
-    // Starts the sound from its beginning, replacing any other.
+    // The channel count the output is rendered in; set before rendering.
+    void set_channels(int channels);
+    // Starts the sound from its beginning, replacing any other. From now on the
+    // output runs at the sound's rate.
     void play(const WaveImage& wave, bool loop);
     void stop();
     bool playing() const { return active_; }
     bool playing_image(const uint8_t* samples) const { return active_ && wave_.samples == samples; }
+    // The rate of the last sound played: one output frame per frame of it. 0
+    // before the first sound.
+    int rate() const { return wave_.rate; }
 
-    // Interleaved signed 16-bit frames at the device format; silence when idle.
+    // Interleaved signed 16-bit frames, one per source frame; silence when idle.
     void render(int16_t* interleaved, int frames) override;
 
 private:
@@ -30,10 +35,8 @@ private:
     WaveImage wave_;
     bool active_ = false;
     bool loop_ = false;
-    int device_rate_ = 44100;
-    int device_channels_ = 2;
-    uint64_t position_ = 0;  // in source frames, 32 fractional bits
-    uint64_t step_ = 0;      // source frames per device frame, 32 fractional bits
+    int channels_ = 2;
+    uint32_t position_ = 0;  // the next source frame
 };
 
 // The mixer behind sndPlaySoundW.

@@ -14,15 +14,22 @@ namespace tanrok::platform {
 namespace {
 
 host::AudioSink* g_attached = nullptr;
+int g_attached_rate = 0;  // the rate the attached sink converts from; 0 before the first sound
 
 // The device the mixer renders for, attached on first use (and again when a test
 // host brings another one). nullptr when there is none.
 host::AudioSink* audio_sink() {
     host::AudioSink* sink = has_host() ? current_host().audio() : nullptr;
     if (sink != g_attached) {
+        g_attached_rate = 0;
         if (sink != nullptr) {
             sink->lock();
-            sound_mixer().set_device(sink->sample_rate(), sink->channels());
+            sound_mixer().set_channels(sink->channels());
+            // The new device converts from the rate the mixer runs at now.
+            if (sound_mixer().rate() > 0) {
+                sink->set_rate(sound_mixer().rate());
+                g_attached_rate = sound_mixer().rate();
+            }
             sink->unlock();
             sink->set_source(&sound_mixer());
         }
@@ -42,6 +49,7 @@ void reset_sound() {
     }
     sound_mixer().stop();
     g_attached = nullptr;
+    g_attached_rate = 0;
 }
 
 namespace {
@@ -83,7 +91,14 @@ BOOL WINAPI sndPlaySoundW(LPCWSTR lpszSound, UINT fuSound) {
     if (!parse_wave(image, limit, wave) || (loop && !async)) {
         return FALSE;
     }
-    with_mixer(sink, [&](Mixer& m) { m.play(wave, loop); });
+    with_mixer(sink, [&](Mixer& m) {
+        // The mixer renders at the sound's own rate; the sink converts from it.
+        if (sink != nullptr && wave.rate != g_attached_rate) {
+            sink->set_rate(wave.rate);
+            g_attached_rate = wave.rate;
+        }
+        m.play(wave, loop);
+    });
     if (!async) {
         if (has_host()) {
             current_host().sleep_ms(wave.duration_ms());
