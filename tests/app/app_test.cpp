@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 // The replaced allocation and deallocation functions below are malloc and free on
 // both sides; once inlined into the test bodies GCC pairs them wrongly.
@@ -51,7 +51,8 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace tanrok::testing {
+namespace tanrok::app_test {
+using namespace support;
 namespace {
 
 class Shell : public ProgramTest {};
@@ -148,4 +149,4 @@ INSTANTIATE_TEST_SUITE_P(Shell, SteadyState,
                          [](const ::testing::TestParamInfo<SteadyCase>& info) { return info.param.label; });
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::app_test

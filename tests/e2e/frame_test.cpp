@@ -1,11 +1,12 @@
 // The composed screen after real paints, with a fixed random source: every tile's
 // face where its cell lies, the counters, the background from the client corner,
 // and the playfield centred on screens of 800 x 600 and 1024 x 768.
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 #include "platform/core/testing.h"
 
-namespace tanrok::testing {
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 constexpr uint32_t kTeal = 0x008080;
@@ -135,4 +136,4 @@ TEST_F(Frame, ClearedBoardShowsCountersOnly) {
 }
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e

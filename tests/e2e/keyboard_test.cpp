@@ -3,11 +3,12 @@
 // mnemonic doing nothing), the name field over a text with a character beyond
 // the basic plane, the name that reaches the score file, and the answers of
 // both kinds of box.
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 #include "platform/core/platform.h"
 
-namespace tanrok::testing {
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 const std::string kFace = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
@@ -223,4 +224,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.label; });
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e

@@ -2,12 +2,13 @@
 // starts the clock, ticks count up to 9999, a dead end is announced once and then
 // nothing moves, a cleared board plays its cue once, the music and cues follow the
 // music setting, and closing writes the settings after the sound has stopped.
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 #include "game/game.h"
 #include "platform/core/testing.h"
 
-namespace tanrok::testing {
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 constexpr const char* kGameOverBox = "box Tanrok for CE | Game Over.\\n  Select [File]-[New] for new game.";
@@ -191,4 +192,4 @@ TEST_F(Lifecycle, ClosingWritesTheSettingsInForceAfterTheSoundStops) {
 }
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e

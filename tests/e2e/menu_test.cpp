@@ -1,9 +1,10 @@
 // Every menu command taken from the menu itself, by presses on the bar and its
 // pop-ups and by the keyboard, with the check marks, the questions of New and Quit
 // answered both ways, and the settings that Quit leaves in the file.
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
-namespace tanrok::testing {
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 std::string field(const std::string& state, const std::string& name) {
@@ -141,15 +142,7 @@ TEST_F(Menu, CloseBoxEndsTheProgramAndWritesTheSettings) {
         }
         RECT bar;
         GetClientRect(g_commandBar, &bar);
-        const POINT p = platform::client_to_screen(g_commandBar, POINT{bar.right - 13, bar.bottom / 2});
-        host::Event down;
-        down.type = host::EventType::MouseDown;
-        down.x = p.x;
-        down.y = p.y;
-        host::Event up = down;
-        up.type = host::EventType::MouseUp;
-        platform::inject_event(down);
-        platform::inject_event(up);
+        press_in(g_commandBar, POINT{bar.right - 13, bar.bottom / 2});
         return host::headless::StepOutcome::Done;
     };
     // The step after the press never runs when the press ended the program.
@@ -161,4 +154,4 @@ TEST_F(Menu, CloseBoxEndsTheProgramAndWritesTheSettings) {
 }
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e

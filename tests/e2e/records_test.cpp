@@ -1,9 +1,12 @@
 // The record check after boards cleared by real presses: the name dialog in its
 // ways of ending, the slot a time takes, the table shown and the bytes written,
 // on both levels, with damaged and short files, and the arming of the check.
-#include "tests/e2e/harness.h"
+#include <fstream>
 
-namespace tanrok::testing {
+#include "tests/support/program.h"
+
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 using Entries = std::vector<std::pair<int32_t, std::u16string>>;
@@ -237,4 +240,4 @@ TEST_F(Records, GravityNeverArmsTheCheckALevelOrMusicChoiceAlwaysDoes) {
 }
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e
