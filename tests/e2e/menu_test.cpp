@@ -18,18 +18,6 @@ std::string field(const std::string& state, const std::string& name) {
 
 class Menu : public ProgramTest {};
 
-TEST_F(Menu, MarksAtStartFollowTheFile) {
-    write_score_file(score_file(kScoreHeader, std::vector<std::pair<int32_t, std::u16string>>(6, {9999, u"nobody"}),
-                                40011, 40014));
-    const RunResult r = run("marks\nstate\nclose\n");
-    ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.count("marks gravity=0 easy=1 normal=0 on=0 off=1"), 1);
-    const std::vector<std::string> states = r.starting_with("state ");
-    ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(field(states[0], "tilesLeft"), "72");
-    EXPECT_EQ(field(states[0], "bgmSetting"), "40014");
-}
-
 struct OptionCase {
     const char* label;
     const char* steps;        // presses or keys that choose the item

@@ -1,6 +1,7 @@
 // The record check after boards cleared by real presses: the name dialog in its
 // ways of ending, the slot a time takes, the table shown and the bytes written,
-// on both levels, with damaged and short files, and the arming of the check.
+// on both levels, with damaged and short files (the arming of the check and the
+// records after the first of a run are the tanrok-script suite's).
 #include <fstream>
 
 #include "tests/support/program.h"
@@ -60,21 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"twelve_characters", "type ABCDEFGHIJKL\nanswer ok\n", u"ABCDEFGHI", "ABCDEFGHI"},
                       DialogCase{"enter_key", "type Kenji\nkey Enter\n", u"Kenji", "Kenji"}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return info.param.label; });
-
-TEST_F(Records, SecondRecordOfARunOffersTheLastNameWhollySelected) {
-    // Typing over a wholly selected name replaces it; anything else would keep "Aiko".
-    const RunResult r = run("command 40011\n" + clear_easy(60) + "type Aiko\nanswer ok\nanswer ok\n" +
-                            "command 40005\nanswer yes\n" + clear_easy(50) + "type Bo\nanswer ok\nanswer ok\n" +
-                            "command 40005\nanswer yes\n" + clear_easy(40) + "answer cancel\nanswer ok\nclose\n");
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const Bytes file = read_score_file();
-    EXPECT_EQ(get32(file, 2), 40);
-    EXPECT_EQ(name_at(file, 0), u"Bo") << "Cancel keeps the name confirmed last";
-    EXPECT_EQ(get32(file, 26), 50);
-    EXPECT_EQ(name_at(file, 1), u"Bo");
-    EXPECT_EQ(get32(file, 50), 60);
-    EXPECT_EQ(name_at(file, 2), u"Aiko");
-}
 
 struct SlotCase {
     const char* label;
@@ -221,22 +207,6 @@ TEST_F(Records, UnusableDataFolderPlaysOnWithoutAnyMessage) {
     EXPECT_NE(states[1].find("state tilesLeft=0 "), std::string::npos) << states[1];
     EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "Windows"));
     EXPECT_EQ(r.log.back(), "exit 0");
-}
-
-TEST_F(Records, GravityNeverArmsTheCheckALevelOrMusicChoiceAlwaysDoes) {
-    const RunResult r = run("command 40011\n" + clear_easy(20) + "type Aiko\nanswer ok\nanswer ok\n" +
-                            // Two toggles: a new board with gravity off again, the check still disarmed.
-                            "command 40006\ncommand 40006\n" + clear_easy(21) + "repaint\n" +
-                            // The same level again arms it, and a repaint of the cleared board checks again.
-                            "command 40011\nrepaint\nanswer ok\nanswer ok\n" +
-                            // A music choice that changes deals and arms.
-                            "command 40014\n" + clear_easy(22) + "answer ok\nanswer ok\nclose\n");
-    ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.count("dialog Dialog"), 3);
-    const Bytes file = read_score_file();
-    EXPECT_EQ(get32(file, 2), 20);
-    EXPECT_EQ(get32(file, 26), 21) << "the repeated check records the same board's time";
-    EXPECT_EQ(get32(file, 50), 22);
 }
 
 }  // namespace
