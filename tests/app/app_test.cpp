@@ -59,9 +59,10 @@ class Shell : public ProgramTest {};
 
 TEST_F(Shell, WithoutAGameEveryHandlerThatNeedsItDoesNothing) {
     g_refuse_game = true;
-    const RunResult r = run("state\nclick 300 300\nwait 3000\ncommand 40005\ncommand 40002\ncommand 40008\n"
-                            "command 40006\ncommand 40011\ncommand 40014\ncommand 40004\n"
-                            "command 40009\nanswer ok\nstate\n");
+    const RunResult r = run("state\nclick 300 300\nwait 3000\n" + command_step(IDM_FILE_NEW) + command_step(IDM_FILE_UNDO) +
+                            command_step(IDM_FILE_HINT) + command_step(IDM_OPTION_GRAVITY) +
+                            command_step(IDM_OPTION_EASY) + command_step(IDM_OPTION_BGM_OFF) +
+                            command_step(IDM_HELP_ABOUT) + command_step(IDM_FILE_HIGHSCORE) + "answer ok\nstate\n");
     g_refuse_game = false;
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("state none"), 2);
@@ -71,12 +72,12 @@ TEST_F(Shell, WithoutAGameEveryHandlerThatNeedsItDoesNothing) {
     EXPECT_TRUE(boxes[0].starts_with("box High Score | ")) << boxes[0];
     EXPECT_EQ(r.log.back(), "exit 0");
     // The settings loaded at start are still written at exit.
-    EXPECT_EQ(get32(read_score_file(), 146), 40012);
+    EXPECT_EQ(get32(read_score_file(), 146), IDM_OPTION_NORMAL);
 }
 
 TEST_F(Shell, QuitWorksWithoutAGame) {
     g_refuse_game = true;
-    const RunResult r = run("command 40003\nanswer yes\n");
+    const RunResult r = run(command_step(IDM_FILE_QUIT) + "answer yes\n");
     g_refuse_game = false;
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("box [File]-[Quit] | Really Quit ?"), 1);

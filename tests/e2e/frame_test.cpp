@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Frame, Layout,
 
 TEST_F(Frame, ClearedBoardShowsCountersOnly) {
     write_score_file(score_file(kScoreHeader, std::vector<std::pair<int32_t, std::u16string>>(6, {9999, u"nobody"}),
-                                40011, 40014));
+                                IDM_OPTION_EASY, IDM_OPTION_BGM_OFF));
     const RunResult r = run("wait 9000\nsolve\n" + pairs(36) + "answer ok\nanswer ok\ncheck-frame\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("frame ok 0"), 1);

@@ -93,7 +93,7 @@ class NameField : public Keyboard, public ::testing::WithParamInterface<NameCase
 // never with half of a pair, and the table shows it.
 TEST_P(NameField, EditsWholeCharacters) {
     const NameCase& c = GetParam();
-    const RunResult r = run("command 40011\n" + clear_easy(57) + c.steps + "answer ok\nsnapshot record\nanswer ok\nclose\n");
+    const RunResult r = run(command_step(IDM_OPTION_EASY) + clear_easy(57) + c.steps + "answer ok\nsnapshot record\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     ASSERT_EQ(r.count("dialog Dialog"), 1);
     const Bytes& file = snapshots_["record"];
@@ -133,7 +133,7 @@ class NameCut : public Keyboard, public ::testing::WithParamInterface<CutCase> {
 // the zero units of a new file behind it.
 TEST_P(NameCut, KeepsNoHalfOfAPair) {
     const CutCase& c = GetParam();
-    const RunResult r = run("command 40011\n" + clear_easy(57) + "type " + c.typed + "\nanswer ok\nsnapshot record\n" +
+    const RunResult r = run(command_step(IDM_OPTION_EASY) + clear_easy(57) + "type " + c.typed + "\nanswer ok\nsnapshot record\n" +
                             "answer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     const Bytes& file = snapshots_["record"];
@@ -168,7 +168,7 @@ class NewGameByKeys : public Keyboard, public ::testing::WithParamInterface<BoxC
 // "New Game ?" after one removal: No keeps the game, Yes deals a new one.
 TEST_P(NewGameByKeys, AnswersTheQuestion) {
     const BoxCase& c = GetParam();
-    const RunResult r = run(std::string("solve\npair\ncommand 40005\ntopmost\n") + c.keys + "topmost\nstate\nclose\n");
+    const RunResult r = run("solve\npair\n" + command_step(IDM_FILE_NEW) + "topmost\n" + c.keys + "topmost\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("box [File]-[New] | New Game ?"), 1);
     std::vector<std::string> want = {"topmost [File]-[New] focus=6"};
@@ -204,7 +204,7 @@ class OkBoxByKeys : public Keyboard, public ::testing::WithParamInterface<BoxCas
 // with the focus moved or not.
 TEST_P(OkBoxByKeys, EndsOnlyAsOk) {
     const BoxCase& c = GetParam();
-    const RunResult r = run(std::string("command 40004\ntopmost\n") + c.keys + "topmost\nstate\nclose\n");
+    const RunResult r = run(command_step(IDM_HELP_ABOUT) + "topmost\n" + c.keys + "topmost\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     std::vector<std::string> want = {"topmost About Tanrok for CE focus=1"};
     want.insert(want.end(), c.topmost.begin(), c.topmost.end());

@@ -119,8 +119,8 @@ TEST_F(Menu, FileCommandsByPressesAndKeys) {
     EXPECT_EQ(r.log.back(), "exit 0");
     EXPECT_EQ(r.log[r.log.size() - 2], "sound stop");
     const Bytes file = read_score_file();
-    EXPECT_EQ(get32(file, 146), 40011) << "Quit writes the settings in force";
-    EXPECT_EQ(get32(file, 150), 40013);
+    EXPECT_EQ(get32(file, 146), IDM_OPTION_EASY) << "Quit writes the settings in force";
+    EXPECT_EQ(get32(file, 150), IDM_OPTION_BGM_ON);
 }
 
 TEST_F(Menu, CloseBoxEndsTheProgramAndWritesTheSettings) {
@@ -134,11 +134,11 @@ TEST_F(Menu, CloseBoxEndsTheProgramAndWritesTheSettings) {
         return host::headless::StepOutcome::Done;
     };
     // The step after the press never runs when the press ended the program.
-    const RunResult r = run("command 40014\npress-close-box\nstate\n");
+    const RunResult r = run(command_step(IDM_OPTION_BGM_OFF) + "press-close-box\nstate\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.starting_with("state ").empty());
     EXPECT_EQ(r.log.back(), "exit 0");
-    EXPECT_EQ(get32(read_score_file(), 150), 40014);
+    EXPECT_EQ(get32(read_score_file(), 150), IDM_OPTION_BGM_OFF);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class NameDialog : public Records, public ::testing::WithParamInterface<DialogCa
 
 TEST_P(NameDialog, FirstRecordOfARunOnANewFile) {
     const DialogCase& c = GetParam();
-    const RunResult r = run("command 40011\n" + clear_easy(57) + c.steps + "snapshot record\nanswer ok\nclose\n");
+    const RunResult r = run(command_step(IDM_OPTION_EASY) + clear_easy(57) + c.steps + "snapshot record\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("dialog Dialog"), 1);
     EXPECT_EQ(r.count(table_box(std::string(" Easy 1:   57 : ") + c.shown +
@@ -48,9 +48,9 @@ TEST_P(NameDialog, FirstRecordOfARunOnANewFile) {
         EXPECT_EQ(name_at(file, e), u"nobody") << "entry " << e;
     }
     // The record puts back the settings the file held; the exit writes those in force.
-    EXPECT_EQ(get32(file, 146), 40012);
-    EXPECT_EQ(get32(file, 150), 40013);
-    EXPECT_EQ(get32(read_score_file(), 146), 40011);
+    EXPECT_EQ(get32(file, 146), IDM_OPTION_NORMAL);
+    EXPECT_EQ(get32(file, 150), IDM_OPTION_BGM_ON);
+    EXPECT_EQ(get32(read_score_file(), 146), IDM_OPTION_EASY);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,9 +76,9 @@ class Slots : public Records, public ::testing::WithParamInterface<SlotCase> {};
 
 TEST_P(Slots, TimeTakesTheFirstSlotOfItsLevelWithALongerTime) {
     const SlotCase& c = GetParam();
-    const Bytes before = score_file(kScoreHeader, c.entries, c.level, 40014);
+    const Bytes before = score_file(kScoreHeader, c.entries, c.level, IDM_OPTION_BGM_OFF);
     write_score_file(before);
-    const std::string clear = c.level == 40011 ? clear_easy(c.seconds) : clear_normal(c.seconds);
+    const std::string clear = c.level == IDM_OPTION_EASY ? clear_easy(c.seconds) : clear_normal(c.seconds);
     const std::string dialog = c.slot >= 0 ? "type Zed\nanswer ok\n" : "";
     const RunResult r = run(clear + dialog + "snapshot record\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
@@ -94,14 +94,14 @@ TEST_P(Slots, TimeTakesTheFirstSlotOfItsLevelWithALongerTime) {
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_NE(tables[0].find(c.tableLines), std::string::npos) << tables[0];
     ASSERT_EQ(file.size(), 154u);
-    const Bytes expected = score_file(kScoreHeader, c.after, c.level, 40014);
+    const Bytes expected = score_file(kScoreHeader, c.after, c.level, IDM_OPTION_BGM_OFF);
     for (int e = 0; e < 6; ++e) {
         EXPECT_EQ(get32(file, 2 + 24 * static_cast<std::size_t>(e)), c.after[static_cast<std::size_t>(e)].first)
             << "entry " << e;
         EXPECT_EQ(name_at(file, e), c.after[static_cast<std::size_t>(e)].second) << "entry " << e;
     }
     // The other level's entries pass through byte for byte.
-    const std::size_t other = c.level == 40011 ? 74 : 2;
+    const std::size_t other = c.level == IDM_OPTION_EASY ? 74 : 2;
     EXPECT_TRUE(std::equal(file.begin() + static_cast<std::ptrdiff_t>(other),
                            file.begin() + static_cast<std::ptrdiff_t>(other + 72),
                            before.begin() + static_cast<std::ptrdiff_t>(other)));
@@ -112,15 +112,15 @@ const Entries kEasyPlayed = {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {300, u"Ell
 INSTANTIATE_TEST_SUITE_P(
     Records, Slots,
     ::testing::Values(
-        SlotCase{"equal_to_easy_1_goes_behind", 40011, kEasyPlayed, 57, 1,
+        SlotCase{"equal_to_easy_1_goes_behind", IDM_OPTION_EASY, kEasyPlayed, 57, 1,
                  {{57, u"Ben"}, {57, u"Zed"}, {70, u"Cy"}, {300, u"Ell"}, {400, u"Fu"}, {500, u"Gin"}},
                  " Easy 1:   57 : Ben\\n Easy 2:   57 : Zed\\n Easy 3:   70 : Cy\\n Normal 1:  300 : Ell\\n"},
-        SlotCase{"equal_to_easy_3_enters_nothing", 40011, kEasyPlayed, 80, -1, {}},
-        SlotCase{"longer_than_easy_3_enters_nothing", 40011, kEasyPlayed, 81, -1, {}},
-        SlotCase{"normal_moves_only_normal", 40012, kEasyPlayed, 350, 4,
+        SlotCase{"equal_to_easy_3_enters_nothing", IDM_OPTION_EASY, kEasyPlayed, 80, -1, {}},
+        SlotCase{"longer_than_easy_3_enters_nothing", IDM_OPTION_EASY, kEasyPlayed, 81, -1, {}},
+        SlotCase{"normal_moves_only_normal", IDM_OPTION_NORMAL, kEasyPlayed, 350, 4,
                  {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {300, u"Ell"}, {350, u"Zed"}, {400, u"Fu"}},
                  " Easy 3:   80 : Di\\n Normal 1:  300 : Ell\\n Normal 2:  350 : Zed\\n Normal 3:  400 : Fu\\n"},
-        SlotCase{"damaged_top_bit_is_displaced", 40012,
+        SlotCase{"damaged_top_bit_is_displaced", IDM_OPTION_NORMAL,
                  {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {static_cast<int32_t>(0x80000005u), u"Bad"},
                   {100, u"Ho"}, {200, u"Io"}},
                  150, 3,
@@ -133,9 +133,9 @@ TEST_F(Records, DamagedEntriesShowInTheTableWithinTheirBytes) {
     Bytes before = score_file(kScoreHeader,
                               {{57, u"Ben"}, {70, u"ABCDEFGHIJ"}, {80, u"Di"}, {static_cast<int32_t>(0x80000005u), u"Bad"},
                                {100, u"Ho"}, {200, u"Io"}},
-                              40012, 40013);
+                              IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON);
     write_score_file(before);
-    const RunResult r = run("command 40009\nanswer ok\nclose\n");
+    const RunResult r = run(command_step(IDM_FILE_HIGHSCORE) + "answer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count(table_box(" Easy 1:   57 : Ben\\n Easy 2:   70 : ABCDEFGHI\\n Easy 3:   80 : Di\\n"
                                 " Normal 1: -2147483643 : Bad\\n Normal 2:  100 : Ho\\n Normal 3:  200 : Io\\n")),
@@ -159,7 +159,7 @@ TEST_P(SettingsAsRead, TheRecordWritesBackTheWordsTheFileHeld) {
     before.resize(c.size);
     write_score_file(before);
     // The level in force is easy whatever the file says, so the board is easy.
-    const RunResult r = run("command 40011\ncommand 40014\n" + clear_easy(30) +
+    const RunResult r = run(command_step(IDM_OPTION_EASY) + command_step(IDM_OPTION_BGM_OFF) + clear_easy(30) +
                             "type Jo\nanswer ok\nsnapshot record\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     const Bytes& file = snapshots_["record"];
@@ -168,22 +168,22 @@ TEST_P(SettingsAsRead, TheRecordWritesBackTheWordsTheFileHeld) {
     EXPECT_EQ(get32(file, 146), c.writtenLevel);
     EXPECT_EQ(get32(file, 150), c.writtenMusic);
     const Bytes exit = read_score_file();
-    EXPECT_EQ(get32(exit, 146), 40011);
-    EXPECT_EQ(get32(exit, 150), 40014);
+    EXPECT_EQ(get32(exit, 146), IDM_OPTION_EASY);
+    EXPECT_EQ(get32(exit, 150), IDM_OPTION_BGM_OFF);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, SettingsAsRead,
-                         ::testing::Values(SettingsWordsCase{"valid_words", 154, 40012, 40013, 40012, 40013},
-                                           SettingsWordsCase{"bad_words_stay_bad", 154, 12345, 40012, 12345, 40012},
-                                           SettingsWordsCase{"music_word_missing", 150, 40011, 0, 40011, 40013},
-                                           SettingsWordsCase{"both_missing", 146, 0, 0, 40012, 40013},
-                                           SettingsWordsCase{"entries_cut_short", 60, 0, 0, 40012, 40013}),
+                         ::testing::Values(SettingsWordsCase{"valid_words", 154, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON},
+                                           SettingsWordsCase{"bad_words_stay_bad", 154, 12345, IDM_OPTION_NORMAL, 12345, IDM_OPTION_NORMAL},
+                                           SettingsWordsCase{"music_word_missing", 150, IDM_OPTION_EASY, 0, IDM_OPTION_EASY, IDM_OPTION_BGM_ON},
+                                           SettingsWordsCase{"both_missing", 146, 0, 0, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON},
+                                           SettingsWordsCase{"entries_cut_short", 60, 0, 0, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON}),
                          [](const ::testing::TestParamInfo<SettingsWordsCase>& info) { return info.param.label; });
 
 TEST_F(Records, HighScoreWithoutAFileShowsSixEmptySlots) {
     std::filesystem::create_directories(dir_);
     { std::ofstream(dir_ / "Windows") << "not a folder"; }
-    const RunResult r = run("command 40009\nanswer ok\nclose\n");
+    const RunResult r = run(command_step(IDM_FILE_HIGHSCORE) + "answer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.starting_with("box ").size(), 1u) << "no message about the file";
     EXPECT_EQ(r.count(table_box(" Easy 1: 9999 : nobody\\n Easy 2: 9999 : nobody\\n Easy 3: 9999 : nobody\\n"
@@ -197,7 +197,7 @@ TEST_F(Records, UnusableDataFolderPlaysOnWithoutAnyMessage) {
     // writes nothing.
     std::filesystem::create_directories(dir_);
     { std::ofstream(dir_ / "Windows") << "not a folder"; }
-    const RunResult r = run("state\ncommand 40011\n" + clear_easy(30) + "repaint\nstate\nclose\n");
+    const RunResult r = run("state\n" + command_step(IDM_OPTION_EASY) + clear_easy(30) + "repaint\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.starting_with("box ").empty());
     EXPECT_EQ(r.count("dialog Dialog"), 0);

@@ -37,60 +37,22 @@ inline constexpr int32_t MUSIC_OFF = IDM_OPTION_BGM_OFF;
 
 using Entry = support::ScoreEntry;
 
-// A name copied into a field up to and including its terminator: the units
-// behind it keep what the field held. A field without a terminator in its 10
-// units holds the name of its first 9.
-inline void copy_name(Entry& to, const std::array<char16_t, kNameUnits>& from) {
-    std::size_t i = 0;
-    for (; i < kNameUnits - 1 && from[i] != 0; ++i) {
-        to.name[i] = from[i];
-    }
-    to.name[i] = 0;
-}
-inline void copy_name(Entry& to, std::u16string_view name) {
-    std::array<char16_t, kNameUnits> field{};
-    std::copy(name.begin(), name.end(), field.begin());
-    copy_name(to, field);
-}
-
-// An entry whose 10 name units are all taken, with no terminator.
-inline Entry unterminated(uint32_t seconds, std::u16string_view ten) {
+// An entry whose field holds exactly these units (at most 10, the rest zero): a
+// name with no terminator, or one with the tail of a longer name behind it.
+inline Entry field(uint32_t seconds, std::u16string_view units) {
     Entry e;
     e.seconds = seconds;
-    std::copy(ten.begin(), ten.begin() + static_cast<long>(std::min(ten.size(), kNameUnits)), e.name.begin());
+    std::copy_n(units.begin(), std::min(units.size(), kNameUnits), e.name.begin());
     return e;
 }
 
-inline int group_start(int32_t level) { return level == EASY ? 0 : 3; }
-
-// The file after a record at position slot (0..2) of the level's group: the
-// entries behind it move down one, names copied with their terminator over the
-// field they land in, the last entry of the group falls out.
-inline ScoreImage after_record(ScoreImage image, int32_t level, int slot, uint32_t seconds, std::u16string_view name) {
-    const int first = group_start(level);
-    const int s = first + slot;
-    for (int j = first + 2; j > s; --j) {
-        image.entries[j].seconds = image.entries[j - 1].seconds;
-        copy_name(image.entries[j], image.entries[j - 1].name);
+// The High Score box of the table's six lines, as the log shows it.
+inline std::string table_box(const std::array<std::string_view, 6>& lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text += std::string(line) + "\n";
     }
-    image.entries[s].seconds = seconds;
-    copy_name(image.entries[s], name);
-    return image;
-}
-
-// The table as the program formats it for the High Score box.
-inline std::string table_text(const ScoreImage& image) {
-    static const char* const kLabels[6] = {"Easy 1", "Easy 2", "Easy 3", "Normal 1", "Normal 2", "Normal 3"};
-    std::string out;
-    for (std::size_t i = 0; i < 6; ++i) {
-        // Names in the log are UTF-8.
-        const std::string name = platform::utf16_to_utf8(name_of(image.entries[i]));
-        char line[96];
-        std::snprintf(line, sizeof line, " %s: %4d : %s\n", kLabels[i], static_cast<int32_t>(image.entries[i].seconds),
-                      name.c_str());
-        out += line;
-    }
-    return out;
+    return box_line("High Score", text);
 }
 
 // ---- The data folder --------------------------------------------------------

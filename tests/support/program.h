@@ -25,6 +25,7 @@
 #include "platform/host/headless/script_runner.h"
 #include "tests/support/input.h"
 #include "tests/support/score_file.h"
+#include "tests/support/script.h"
 #include "tests/support/temp_dir.h"
 #include "tools/tanrok-solve/solver.h"
 

@@ -20,6 +20,8 @@ namespace tanrok::support {
 
 namespace fs = std::filesystem;
 
+std::string command_step(int id) { return "command " + std::to_string(id) + "\n"; }
+
 const char* script_program() { return TANROK_SCRIPT_PROGRAM; }
 
 Script& Script::step(const std::string& line) {

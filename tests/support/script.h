@@ -16,6 +16,9 @@
 
 namespace tanrok::support {
 
+// The step that sends the main window a menu command, with its line end.
+std::string command_step(int id);
+
 // The tanrok-script program of this build.
 const char* script_program();
 
