@@ -67,7 +67,7 @@ TEST_F(Shell, WithoutAGameEveryHandlerThatNeedsItDoesNothing) {
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("state none"), 2);
     // Only the table, which needs no Game, shows a box.
-    const std::vector<std::string> boxes = r.starting_with("box ");
+    const std::vector<std::string> boxes = r.starting("box ");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].starts_with("box High Score | ")) << boxes[0];
     EXPECT_EQ(r.log.back(), "exit 0");
@@ -141,7 +141,7 @@ TEST_P(SteadyState, AllocatesNothing) {
     const std::string what = GetParam().what;
     const RunResult r = run("wait 2000\nsolve\npair\nwait 1000\ncount " + what + "\ncount " + what + "\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.count("allocations 0"), 2) << ::testing::PrintToString(r.starting_with("allocations"));
+    EXPECT_EQ(r.count("allocations 0"), 2) << ::testing::PrintToString(r.starting("allocations"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, SteadyState,

@@ -107,15 +107,15 @@ TEST_P(Layout, PlayfieldCentredAndEveryTileWhereItsCellIs) {
                             "pixel 2 " + std::to_string(c.height - 3) + "\nclose\n",
                             options);
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> bar = r.starting_with("bar ");
+    const std::vector<std::string> bar = r.starting("bar ");
     ASSERT_EQ(bar.size(), 1u);
     const int height = std::stoi(bar[0].substr(4));
     EXPECT_GT(height, 0);
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 1u);
     EXPECT_TRUE(states[0].ends_with(" origin=" + std::to_string(c.originX) + "," + std::to_string(height + c.originDown)))
         << states[0];
-    const std::vector<std::string> frames = r.starting_with("frame ");
+    const std::vector<std::string> frames = r.starting("frame ");
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0], "frame ok 144");
     EXPECT_EQ(frames[1], "frame ok 144");

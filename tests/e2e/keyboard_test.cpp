@@ -36,11 +36,11 @@ TEST_P(MenuKeys, ReachWhatTheyName) {
     const MenuCase& c = GetParam();
     const RunResult r = run(std::string(c.steps) + "state\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.starting_with("menu "), c.menus);
-    const std::vector<std::string> boxes = r.starting_with("box ");
+    EXPECT_EQ(r.starting("menu "), c.menus);
+    const std::vector<std::string> boxes = r.starting("box ");
     EXPECT_EQ(boxes.size(), c.aboutBoxes);
     for (const std::string& b : boxes) EXPECT_TRUE(b.starts_with(kAbout)) << b;
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_FALSE(states.empty());
     EXPECT_NE(states.back().find(std::string(" hintShown=") + c.hintShown + " "), std::string::npos) << states.back();
     EXPECT_NE(states.back().find(std::string("state tilesLeft=") + c.tilesLeft + " "), std::string::npos)
@@ -99,7 +99,7 @@ TEST_P(NameField, EditsWholeCharacters) {
     const Bytes& file = snapshots_["record"];
     ASSERT_EQ(file.size(), 154u);
     EXPECT_EQ(name_at(file, 0), c.stored);
-    const std::vector<std::string> tables = r.starting_with("box High Score | ");
+    const std::vector<std::string> tables = r.starting("box High Score | ");
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_TRUE(tables[0].starts_with("box High Score |  Easy 1:   57 : " + platform::utf16_to_utf8(c.stored) + "\\n"))
         << tables[0];
@@ -174,8 +174,8 @@ TEST_P(NewGameByKeys, AnswersTheQuestion) {
     std::vector<std::string> want = {"topmost [File]-[New] focus=6"};
     want.insert(want.end(), c.topmost.begin(), c.topmost.end());
     want.push_back("topmost none");
-    EXPECT_EQ(r.starting_with("topmost "), want);
-    const std::vector<std::string> states = r.starting_with("state ");
+    EXPECT_EQ(r.starting("topmost "), want);
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 1u);
     EXPECT_TRUE(states[0].starts_with(std::string("state tilesLeft=") + c.tilesLeft + " ")) << states[0];
 }
@@ -209,8 +209,8 @@ TEST_P(OkBoxByKeys, EndsOnlyAsOk) {
     std::vector<std::string> want = {"topmost About Tanrok for CE focus=1"};
     want.insert(want.end(), c.topmost.begin(), c.topmost.end());
     want.push_back("topmost none");
-    EXPECT_EQ(r.starting_with("topmost "), want);
-    EXPECT_EQ(r.starting_with("box ").size(), 1u);
+    EXPECT_EQ(r.starting("topmost "), want);
+    EXPECT_EQ(r.starting("box ").size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,7 +29,7 @@ class Lifecycle : public ProgramTest {};
 TEST_F(Lifecycle, FirstPaintDealsStartsTheMusicAndTheClock) {
     const RunResult r = run("state\nwait 1000\nstate\nwait 2500\nstate\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(field(states[0], "tilesLeft"), "144");
     EXPECT_EQ(field(states[0], "difficulty"), "40012");
@@ -54,7 +54,7 @@ TEST_F(Lifecycle, TicksStopAtTheLimitAndSuchATimeEntersNoSlot) {
     const RunResult r = run("wait 9998000\nstate\nwait 1000\nstate\nwait 5000\nstate\nsolve\n" + pairs(36) +
                             "snapshot cleared\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(field(states[0], "elapsedSeconds"), "9998");
     EXPECT_EQ(field(states[1], "elapsedSeconds"), "9999");
@@ -76,7 +76,7 @@ TEST_F(Lifecycle, DeadEndIsAnnouncedOnceAndThenNothingMoves) {
     EXPECT_EQ(r.log[static_cast<std::size_t>(box - 1)], "sound 110 4");
     EXPECT_EQ(r.log[static_cast<std::size_t>(box - 2)], "sleep 500");
     EXPECT_EQ(r.log[static_cast<std::size_t>(box - 3)], "sound stop");
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(field(states[0], "gameOver"), "1");
     EXPECT_EQ(field(states[0], "undoCount"), "0");
@@ -106,7 +106,7 @@ TEST_F(Lifecycle, PressesAfterADeadEndDoNothing) {
     const RunResult r =
         run("solve dead-end\n" + pairs(72) + "answer ok\nstate\nboard\npress-any-tile\nstate\nboard\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(field(states[1], "selectionActive"), "0");
     EXPECT_EQ(states[1], states[0]);

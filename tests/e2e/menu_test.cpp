@@ -34,11 +34,11 @@ TEST_P(Options, ChosenFromTheMenuMarkAndDeal) {
     const OptionCase& c = GetParam();
     const RunResult r = run(std::string("wait 3000\nmarks\n") + c.steps + "marks\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> marks = r.starting_with("marks ");
+    const std::vector<std::string> marks = r.starting("marks ");
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0], "marks gravity=0 easy=0 normal=1 on=1 off=0");
     EXPECT_EQ(marks[1], std::string("marks ") + c.marks);
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(field(states[0], "tilesLeft"), c.tilesLeft);
     EXPECT_EQ(field(states[0], "gravityOn"), c.gravityOn);
@@ -79,7 +79,7 @@ TEST_F(Menu, ChoosingALevelRepaintsTheBoard) {
     };
     const RunResult r = run("probe\nmenu-title 1\nmenu-item 2\nprobe\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> probes = r.starting_with("probe ");
+    const std::vector<std::string> probes = r.starting("probe ");
     ASSERT_EQ(probes.size(), 2u);
     EXPECT_NE(probes[0], "probe 32896") << "a tile lies there on the normal board";
     EXPECT_EQ(probes[1], "probe 32896") << "teal background on the easy board";
@@ -101,12 +101,12 @@ TEST_F(Menu, FileCommandsByPressesAndKeys) {
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("box [File]-[New] | New Game ?"), 2);
     EXPECT_EQ(r.count("box [File]-[Quit] | Really Quit ?"), 2);
-    EXPECT_EQ(r.starting_with("box High Score | ").size(), 1u);
-    const std::vector<std::string> about = r.starting_with("box About Tanrok for CE | ");
+    EXPECT_EQ(r.starting("box High Score | ").size(), 1u);
+    const std::vector<std::string> about = r.starting("box About Tanrok for CE | ");
     ASSERT_EQ(about.size(), 1u);
     EXPECT_TRUE(about[0].starts_with("box About Tanrok for CE | Tanrok for CE ver 0.20\\n  (SVGA edition)\\n"))
         << about[0];
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 6u);
     EXPECT_EQ(field(states[0], "elapsedSeconds"), "2") << "New answered No deals nothing";
     EXPECT_EQ(field(states[1], "tilesLeft"), "142");
@@ -136,7 +136,7 @@ TEST_F(Menu, CloseBoxEndsTheProgramAndWritesTheSettings) {
     // The step after the press never runs when the press ended the program.
     const RunResult r = run(command_step(IDM_OPTION_BGM_OFF) + "press-close-box\nstate\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_TRUE(r.starting_with("state ").empty());
+    EXPECT_TRUE(r.starting("state ").empty());
     EXPECT_EQ(r.log.back(), "exit 0");
     EXPECT_EQ(get32(read_score_file(), 150), IDM_OPTION_BGM_OFF);
 }

@@ -90,7 +90,7 @@ TEST_P(Slots, TimeTakesTheFirstSlotOfItsLevelWithALongerTime) {
         return;
     }
     EXPECT_EQ(r.count("dialog Dialog"), 1);
-    const std::vector<std::string> tables = r.starting_with("box High Score | ");
+    const std::vector<std::string> tables = r.starting("box High Score | ");
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_NE(tables[0].find(c.tableLines), std::string::npos) << tables[0];
     ASSERT_EQ(file.size(), 154u);
@@ -185,7 +185,7 @@ TEST_F(Records, HighScoreWithoutAFileShowsSixEmptySlots) {
     { std::ofstream(dir_ / "Windows") << "not a folder"; }
     const RunResult r = run(command_step(IDM_FILE_HIGHSCORE) + "answer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.starting_with("box ").size(), 1u) << "no message about the file";
+    EXPECT_EQ(r.starting("box ").size(), 1u) << "no message about the file";
     EXPECT_EQ(r.count(table_box(" Easy 1: 9999 : nobody\\n Easy 2: 9999 : nobody\\n Easy 3: 9999 : nobody\\n"
                                 " Normal 1: 9999 : nobody\\n Normal 2: 9999 : nobody\\n Normal 3: 9999 : nobody\\n")),
               1);
@@ -199,9 +199,9 @@ TEST_F(Records, UnusableDataFolderPlaysOnWithoutAnyMessage) {
     { std::ofstream(dir_ / "Windows") << "not a folder"; }
     const RunResult r = run("state\n" + command_step(IDM_OPTION_EASY) + clear_easy(30) + "repaint\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_TRUE(r.starting_with("box ").empty());
+    EXPECT_TRUE(r.starting("box ").empty());
     EXPECT_EQ(r.count("dialog Dialog"), 0);
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_NE(states[0].find(" difficulty=40012 bgmSetting=40013 "), std::string::npos) << states[0];
     EXPECT_NE(states[1].find("state tilesLeft=0 "), std::string::npos) << states[1];

@@ -372,9 +372,10 @@ TEST(NewGame, NoKeepsTheGameAndYesDealsAnew) {
         // The board as printed before and after the question.
         const auto states = run.starting("state ");
         ASSERT_EQ(states.size(), 2u);
-        const std::size_t first = run.find(states[0]);
-        const std::size_t second = run.find(states[1], first + 1);
-        ASSERT_NE(second, std::string::npos);
+        const int first = run.find(states[0]);
+        const int second = run.find(states[1], first + 1);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
         const std::vector<std::string> boardBefore(run.log.begin() + static_cast<long>(first) + 1,
                                                    run.log.begin() + static_cast<long>(first) + 9);
         const std::vector<std::string> boardAfter(run.log.begin() + static_cast<long>(second) + 1,

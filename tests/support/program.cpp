@@ -18,6 +18,7 @@
 #include "platform/core/testing.h"
 #include "res/embedded_resources.h"
 
+#include "tests/support/subprocess.h"
 #include "tools/tanrok-script/script_steps.h"
 
 namespace tanrok::support {
@@ -25,33 +26,6 @@ namespace tanrok::support {
 using host::headless::ScriptLog;
 using host::headless::ScriptStep;
 using host::headless::StepOutcome;
-
-std::vector<std::string> RunResult::starting_with(std::string_view prefix) const {
-    std::vector<std::string> lines;
-    for (const std::string& l : log) {
-        if (l.starts_with(prefix)) {
-            lines.push_back(l);
-        }
-    }
-    return lines;
-}
-
-int RunResult::count(std::string_view line) const {
-    int n = 0;
-    for (const std::string& l : log) {
-        n += l == line ? 1 : 0;
-    }
-    return n;
-}
-
-int RunResult::find(std::string_view line, int from) const {
-    for (int i = std::max(from, 0); i < static_cast<int>(log.size()); ++i) {
-        if (log[static_cast<std::size_t>(i)] == line) {
-            return i;
-        }
-    }
-    return -1;
-}
 
 namespace {
 
@@ -214,15 +188,7 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
     result.errors.assign(err_text, err_size);
     std::free(log_text);
     std::free(err_text);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        result.log.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    result.log = lines_of(text);
     return result;
 }
 

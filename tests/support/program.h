@@ -24,6 +24,7 @@
 #include "platform/core/platform.h"
 #include "platform/host/headless/script_runner.h"
 #include "tests/support/input.h"
+#include "tests/support/run_log.h"
 #include "tests/support/score_file.h"
 #include "tests/support/script.h"
 #include "tests/support/temp_dir.h"
@@ -33,16 +34,7 @@ namespace tanrok::support {
 
 using solve::Removal;
 
-struct RunResult {
-    int status = -1;
-    std::vector<std::string> log;
-    std::string errors;
-    // Lines of the log that start with prefix, in order.
-    std::vector<std::string> starting_with(std::string_view prefix) const;
-    int count(std::string_view line) const;
-    // The index of the first line equal to line at or after from, or -1.
-    int find(std::string_view line, int from = 0) const;
-};
+using RunResult = RunLog;
 
 struct RunOptions {
     std::string random = "count";

@@ -68,33 +68,6 @@ std::string clear_steps(const std::vector<solve::Removal>& removals, Origin orig
     return out;
 }
 
-std::vector<std::string> ScriptRun::starting(std::string_view prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& line : log) {
-        if (line.starts_with(prefix)) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
-
-std::size_t ScriptRun::find(std::string_view text, std::size_t from) const {
-    for (std::size_t i = from; i < log.size(); ++i) {
-        if (log[i] == text) {
-            return i;
-        }
-    }
-    return std::string::npos;
-}
-
-std::string ScriptRun::dump() const {
-    std::string out = "log:\n";
-    for (const std::string& line : log) {
-        out += "  " + line.substr(0, 400) + "\n";
-    }
-    return out + "errors:\n" + errors;
-}
-
 ScriptRun run_script(const fs::path& data, const std::string& random, const Script& script,
                      const std::vector<std::string>& options) {
     const fs::path scriptFile = data / "steps.script";

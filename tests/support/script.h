@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/run_log.h"
 #include "tests/support/score_file.h"
 #include "tools/tanrok-solve/solver.h"
 
@@ -83,18 +84,8 @@ struct Origin {
 // last pair, so the clock shows wait_ms / 1000 seconds when the board is empty.
 std::string clear_steps(const std::vector<solve::Removal>& removals, Origin origin, long wait_ms);
 
-struct ScriptRun {
-    int status = -1;  // the exit status, or -1 when it did not exit normally
-    std::vector<std::string> log;
-    std::string errors;
+struct ScriptRun : RunLog {
     std::vector<std::optional<Bytes>> snapshots;  // the score file at each snapshot step
-
-    // Lines that start with prefix, in order.
-    std::vector<std::string> starting(std::string_view prefix) const;
-    // The index of the first line equal to text at or after from, or npos.
-    std::size_t find(std::string_view text, std::size_t from = 0) const;
-    // The log and the errors, for a failure message.
-    std::string dump() const;
 };
 
 // Runs the script with the data folder and the random source (none when empty);
