@@ -34,6 +34,7 @@
 #include "platform/core/testing.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "res/embedded_resources.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -266,7 +267,8 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     ::setenv("DISPLAY", xvfb.display().c_str(), 1);
     // The host draws into the window's own surface without any GL: the sanitizer
     // build would report the memory that Mesa's GL driver keeps past its unloading.
-    const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
+    const tanrok::support::TempDir temp("sdl-test");
+    const fs::path data = temp.path();
     g_clicks = 0;
     g_destroyed = false;
     g_window_made = false;
@@ -361,7 +363,6 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     const int status = run_with({"--screen", "200x150", "--scale", "2", "--data-dir", data.string()}, &test_win_main);
     done = true;
     driver.join();
-    fs::remove_all(data);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(status, 0);
     EXPECT_GE(g_clicks.load(), 2);
@@ -455,7 +456,8 @@ TEST(SdlHost, CloseRequestReadWhileShowingAnExposeEndsTheLoop) {
     g_watch_window = 0;
     g_stage = Stage::Waiting;
     g_destroyed = false;
-    const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
+    const tanrok::support::TempDir temp("sdl-test");
+    const fs::path data = temp.path();
 
     std::atomic<bool> done{false};
     std::string failure;
@@ -489,7 +491,6 @@ TEST(SdlHost, CloseRequestReadWhileShowingAnExposeEndsTheLoop) {
         run_with({"--screen", "200x150", "--scale", "2", "--data-dir", data.string()}, &watching_win_main);
     done = true;
     driver.join();
-    fs::remove_all(data);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(g_stage.load(), Stage::CloseSent) << "the close request was not sent after the expose";
     EXPECT_FALSE(needed_signal) << "the close request stayed unread while the host slept";
