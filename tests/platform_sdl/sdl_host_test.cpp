@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,9 +33,8 @@
 #include "platform/core/testing.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "res/embedded_resources.h"
+#include "tests/support/subprocess.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 // The program's thread allocates nothing between its first press and its end:
 // presses, presents, resizes and exposes included. Counted on that thread only
@@ -83,19 +81,12 @@ public:
     bool start() {
         int ready[2];
         if (pipe2(ready, O_CLOEXEC) != 0) return false;
-        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        tanrok::support::Command command;
+        command.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        command.descriptors = {{ready[1], 3}};
+        pid_ = tanrok::support::start(command);
         ::close(ready[1]);
-        if (rc != 0) {
+        if (pid_ < 0) {
             pid_ = -1;
             ::close(ready[0]);
             return false;
@@ -121,7 +112,7 @@ public:
     void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+            tanrok::support::wait_for_exit(pid_);
             pid_ = -1;
         }
     }

@@ -61,6 +61,12 @@ pid_t start(const Command& command) {
         (shared ? ::dup2(1, 2) < 0 : !put_stream(2, command.err, write))) {
         ::_exit(127);
     }
+    for (const auto& [from, to] : command.descriptors) {
+        // dup2 onto itself would keep the close-on-exec flag.
+        if (from == to ? ::fcntl(to, F_SETFD, 0) < 0 : ::dup2(from, to) < 0) {
+            ::_exit(127);
+        }
+    }
     if (command.default_signals) {
         for (int sig = 1; sig < NSIG; ++sig) {
             ::signal(sig, SIG_DFL);
@@ -75,7 +81,11 @@ pid_t start(const Command& command) {
     if (command.in_child) {
         command.in_child();
     }
-    ::execve(argv[0], argv.data(), environment);
+    if (command.argv[0].find('/') == std::string::npos) {
+        ::execvpe(argv[0], argv.data(), environment);
+    } else {
+        ::execve(argv[0], argv.data(), environment);
+    }
     ::_exit(127);
 }
 

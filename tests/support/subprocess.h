@@ -9,18 +9,21 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tanrok::support {
 
 struct Command {
-    std::vector<std::string> argv;  // the program's path first
+    std::vector<std::string> argv;  // the program's path first (without a slash: looked up on PATH)
     // The whole environment, NAME=VALUE each; none: the test's own.
     std::optional<std::vector<std::string>> environment;
     // The standard streams; an empty path is /dev/null. err equal to out shares
     // one file.
     std::filesystem::path in, out, err;
     std::filesystem::path dir;  // where it runs; empty: the test's own folder
+    // Descriptors of the test given to the child under other numbers: (the test's, the child's).
+    std::vector<std::pair<int, int>> descriptors;
     // Signals back to their defaults and none blocked, whatever the test set.
     bool default_signals = false;
     // Run in the child just before the program replaces it (to change user, set
