@@ -1,6 +1,6 @@
 // What the end-to-end tests on tanrok-script share beyond the support library: a
-// data folder per test, the settings words, and the menu as the command bar shows
-// it, measured from shots of each pop-up.
+// data folder per test, the settings words, the High Score box of six table lines,
+// and the menu as the command bar shows it, measured from shots of each pop-up.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,12 +39,7 @@ using Entry = support::ScoreEntry;
 
 // An entry whose field holds exactly these units (at most 10, the rest zero): a
 // name with no terminator, or one with the tail of a longer name behind it.
-inline Entry field(uint32_t seconds, std::u16string_view units) {
-    Entry e;
-    e.seconds = seconds;
-    std::copy_n(units.begin(), std::min(units.size(), kNameUnits), e.name.begin());
-    return e;
-}
+inline Entry field(uint32_t seconds, std::u16string_view units) { return entry(seconds, units); }
 
 // The High Score box of the table's six lines, as the log shows it.
 inline std::string table_box(const std::array<std::string_view, 6>& lines) {
