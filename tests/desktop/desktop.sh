@@ -52,10 +52,11 @@ tanrok_window() {  # sets wid once the program's window is mapped; fails once th
     wid=$(xdotool search --onlyvisible --name "Tanrok for CE" 2>/dev/null | head -1)
     [[ -n $wid ]]
 }
-# The command bar's grey at its first title's left padding: the first frame is shown.
+# The playfield's teal background in the screen's bottom left corner: the first
+# frame is shown.
 tanrok_painted() {
     kill -0 "$tanrok_pid" 2>/dev/null || return 0
-    shot "$WORK/first-frame.png" && [[ $(pixel "$WORK/first-frame.png" 6 4) == "192 192 192" ]]
+    shot "$WORK/first-frame.png" && [[ $(pixel "$WORK/first-frame.png" 5 590) == "0 128 128" ]]
 }
 start_tanrok() {
     "$TANROK" "$@" >"$WORK/tanrok.out" 2>"$WORK/tanrok.err" &
