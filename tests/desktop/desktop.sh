@@ -8,7 +8,7 @@ tanrok_pid=""
 # How long one step may take: generous, since on a fully loaded machine mapping a
 # window or answering a key can take many seconds. Every wait below is on a
 # condition and ends as soon as it holds.
-deadline_seconds=${TANROK_DESKTOP_DEADLINE:-120}
+deadline_seconds=${TANROK_DESKTOP_DEADLINE:-60}
 
 # eventually CMD...: runs CMD until it succeeds; fails after deadline_seconds.
 eventually() {
@@ -64,7 +64,8 @@ start_tanrok() {
     wid=""
     eventually tanrok_window || true
     if [[ -z $wid ]] || ! kill -0 "$tanrok_pid" 2>/dev/null; then
-        echo "no tanrok window" >&2
+        echo "no tanrok window; the display's windows:" >&2
+        xwininfo -root -tree 2>&1 | head -20 >&2 || true
         kill -0 "$tanrok_pid" 2>/dev/null || { wait "$tanrok_pid" && echo "tanrok ended with status 0" >&2 || echo "tanrok ended with status $?" >&2; }
         cat "$WORK/tanrok.err" >&2
         return 1
