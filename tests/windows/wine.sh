@@ -4,6 +4,9 @@
 # Sourced, not run; needs EXE and PROBE (in the Windows build) and WORK (a scratch
 # folder), and sources the desktop tests' helpers for the X server.
 source "$(dirname "${BASH_SOURCE[0]}")/../desktop/desktop.sh"
+# Wine answers slower than the native program: each step may take two minutes,
+# well inside the test's own limit.
+deadline_seconds=${TANROK_DESKTOP_DEADLINE:-120}
 
 # A throwaway prefix; no offer to install .NET or a browser engine on its first start.
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
