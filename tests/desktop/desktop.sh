@@ -5,20 +5,35 @@
 xvfb_pid=""
 tanrok_pid=""
 
+# How long one step may take: generous, since on a fully loaded machine mapping a
+# window or answering a key can take many seconds. Every wait below is on a
+# condition and ends as soon as it holds.
+deadline_seconds=${TANROK_DESKTOP_DEADLINE:-60}
+
+# eventually CMD...: runs CMD until it succeeds; fails after deadline_seconds.
+eventually() {
+    local end=$((SECONDS + deadline_seconds))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+
 # The server picks a free display itself (-displayfd), so tests that start at the
 # same moment never share one.
+xvfb_ready() {
+    kill -0 "$xvfb_pid" 2>/dev/null || return 2
+    [[ -s $WORK/display ]] || return 1
+    export DISPLAY=":$(head -1 "$WORK/display")"
+    xdpyinfo >/dev/null 2>&1
+}
 start_xvfb() {  # start_xvfb WxH
     : >"$WORK/display"
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        if [[ -s $WORK/display ]]; then
-            export DISPLAY=":$(head -1 "$WORK/display")"
-            xdpyinfo >/dev/null 2>&1 && return 0
-        fi
-        sleep 0.1
-    done
+    eventually xvfb_ready && return 0
     echo "Xvfb did not start" >&2
+    cat "$WORK/xvfb.log" >&2
     return 1
 }
 
@@ -32,23 +47,29 @@ stop_all() {
 # start_tanrok ARGS...: the program in the background; waits for its window and
 # sets win_x, win_y, scale, off_x, off_y (device pixel p lies at win + off + p*scale).
 # In a sanitizer build the program is checked for memory errors and leaks alike.
+tanrok_window() {  # sets wid once the program's window is mapped; fails once the program ended
+    kill -0 "$tanrok_pid" 2>/dev/null || return 0
+    wid=$(xdotool search --onlyvisible --name "Tanrok for CE" 2>/dev/null | head -1)
+    [[ -n $wid ]]
+}
+# The playfield's teal background in the screen's bottom left corner: the first
+# frame is shown.
+tanrok_painted() {
+    kill -0 "$tanrok_pid" 2>/dev/null || return 0
+    shot "$WORK/first-frame.png" && [[ $(pixel "$WORK/first-frame.png" 5 590) == "0 128 128" ]]
+}
 start_tanrok() {
     "$TANROK" "$@" >"$WORK/tanrok.out" 2>"$WORK/tanrok.err" &
     tanrok_pid=$!
-    local wid=""
-    # Generous: under a fully loaded machine the window can take seconds to map.
-    for _ in $(seq 1 300); do
-        wid=$(xdotool search --name "Tanrok for CE" 2>/dev/null | head -1) && [[ -n $wid ]] && break
-        kill -0 "$tanrok_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [[ -z $wid ]]; then
-        echo "no tanrok window" >&2
-        kill -0 "$tanrok_pid" 2>/dev/null || { wait "$tanrok_pid"; echo "tanrok ended with status $?" >&2; }
+    wid=""
+    eventually tanrok_window || true
+    if [[ -z $wid ]] || ! kill -0 "$tanrok_pid" 2>/dev/null; then
+        echo "no tanrok window; the display's windows:" >&2
+        xwininfo -root -tree 2>&1 | head -20 >&2 || true
+        kill -0 "$tanrok_pid" 2>/dev/null || { wait "$tanrok_pid" && echo "tanrok ended with status 0" >&2 || echo "tanrok ended with status $?" >&2; }
         cat "$WORK/tanrok.err" >&2
         return 1
     fi
-    sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     win_x=$X
     win_y=$Y
@@ -56,13 +77,19 @@ start_tanrok() {
     ((scale >= 1)) || scale=1
     off_x=$(((WIDTH - 800 * scale) / 2))
     off_y=$(((HEIGHT - 600 * scale) / 2))
+    if ! eventually tanrok_painted || ! kill -0 "$tanrok_pid" 2>/dev/null; then
+        echo "the tanrok window shows no first frame" >&2
+        cat "$WORK/tanrok.err" >&2
+        return 1
+    fi
 }
 
-# await_end: waits up to 10 s for the program to end, then takes its exit status
-# into tanrok_status (a program still running is killed and fails the test).
+tanrok_gone() { ! kill -0 "$tanrok_pid" 2>/dev/null; }
+# await_end: waits for the program to end, then takes its exit status into
+# tanrok_status (a program still running at the deadline is killed and fails the
+# test).
 await_end() {
-    for _ in $(seq 1 100); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$tanrok_pid" 2>/dev/null; then
+    if ! eventually tanrok_gone; then
         echo "tanrok did not end" >&2
         return 1
     fi
@@ -71,11 +98,20 @@ await_end() {
     tanrok_pid=""
 }
 
+# await_pixel FILE X Y "R G B": shots into FILE until the device pixel has that colour.
+pixel_is() { shot "$1" && [[ $(pixel "$1" "$2" "$3") == "$4" ]]; }
+await_pixel() { eventually pixel_is "$@"; }
+# await_shot FILE CHECK ARGS...: shots into FILE until CHECK FILE ARGS... succeeds.
+shot_passes() {
+    local file=$1 check=$2
+    shift 2
+    shot "$file" && "$check" "$file" "$@"
+}
+await_shot() { eventually shot_passes "$@"; }
+
 press() {  # press X Y: a real click at a device pixel
-    xdotool mousemove $((win_x + off_x + $1 * scale + scale / 2)) $((win_y + off_y + $2 * scale + scale / 2))
-    sleep 0.05
+    xdotool mousemove --sync $((win_x + off_x + $1 * scale + scale / 2)) $((win_y + off_y + $2 * scale + scale / 2))
     xdotool click 1
-    sleep 0.15
 }
 
 # shot FILE: the device screen as the desktop shows it, cut out of the root window.

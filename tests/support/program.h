@@ -19,29 +19,22 @@
 
 #include <commctrl.h>
 
-#include <fstream>
-
 #include "game/game.h"
 #include "globals/globals.h"
 #include "platform/core/platform.h"
 #include "platform/host/headless/script_runner.h"
+#include "tests/support/input.h"
+#include "tests/support/run_log.h"
+#include "tests/support/score_file.h"
+#include "tests/support/script.h"
+#include "tests/support/temp_dir.h"
 #include "tools/tanrok-solve/solver.h"
 
-namespace tanrok::testing {
+namespace tanrok::support {
 
-using Bytes = std::vector<uint8_t>;
 using solve::Removal;
 
-struct RunResult {
-    int status = -1;
-    std::vector<std::string> log;
-    std::string errors;
-    // Lines of the log that start with prefix, in order.
-    std::vector<std::string> starting_with(std::string_view prefix) const;
-    int count(std::string_view line) const;
-    // The index of the first line equal to line at or after from, or -1.
-    int find(std::string_view line, int from = 0) const;
-};
+using RunResult = RunLog;
 
 struct RunOptions {
     std::string random = "count";
@@ -50,16 +43,14 @@ struct RunOptions {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     RunResult run(const std::string& script, const RunOptions& options = {});
 
     std::filesystem::path score_path() const { return dir_ / "Windows" / "Tanrokv1.hsc"; }
     Bytes read_score_file() const;
     void write_score_file(const Bytes& bytes) const;
 
-    std::filesystem::path dir_;
+    TempDir temp_{"e2e"};
+    const std::filesystem::path dir_ = temp_.path();
     std::map<std::string, Bytes> snapshots_;
     std::map<std::string, platform::Surface> frames_;
     std::vector<Removal> removals_;
@@ -70,20 +61,7 @@ protected:
     std::function<void(std::FILE*, char**, std::size_t*)> log_hook_;
 };
 
-inline constexpr uint16_t kScoreHeader = 0xF025;
-
 // Script text that presses the next n pairs of the last `solve`.
 std::string pairs(int n);
 
-// The client point in the middle of cell (c, r), from the playfield origin.
-POINT cell_centre(int column, int row);
-// A real press and release of the left button at a client point of the main window.
-void press(POINT client);
-
-// A score file in its layout: header, six entries, the two settings words.
-Bytes score_file(uint16_t header, const std::vector<std::pair<int32_t, std::u16string>>& entries, int32_t level,
-                 int32_t music);
-int32_t get32(const Bytes& bytes, std::size_t offset);
-std::u16string name_at(const Bytes& bytes, int entry);
-
-}  // namespace tanrok::testing
+}  // namespace tanrok::support

@@ -1,7 +1,7 @@
-// The harness of harness.h. Each run starts from the program's start-up state, as a
+// The embedded program's harness. Each run starts from the program's start-up state, as a
 // fresh process would, and ends by releasing what the process would have left to
 // its end (the Game after Quit, which leaves the window standing).
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,44 +17,15 @@
 #include "game/game.h"
 #include "platform/core/testing.h"
 #include "res/embedded_resources.h"
+
+#include "tests/support/subprocess.h"
 #include "tools/tanrok-script/script_steps.h"
 
-namespace tanrok::testing {
+namespace tanrok::support {
 
 using host::headless::ScriptLog;
 using host::headless::ScriptStep;
 using host::headless::StepOutcome;
-
-std::vector<std::string> RunResult::starting_with(std::string_view prefix) const {
-    std::vector<std::string> lines;
-    for (const std::string& l : log) {
-        if (l.starts_with(prefix)) {
-            lines.push_back(l);
-        }
-    }
-    return lines;
-}
-
-int RunResult::count(std::string_view line) const {
-    int n = 0;
-    for (const std::string& l : log) {
-        n += l == line ? 1 : 0;
-    }
-    return n;
-}
-
-int RunResult::find(std::string_view line, int from) const {
-    for (int i = std::max(from, 0); i < static_cast<int>(log.size()); ++i) {
-        if (log[static_cast<std::size_t>(i)] == line) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-POINT cell_centre(int column, int row) {
-    return POINT{g_playOrigin.left + 80 + 34 * (column - 1) + 17, g_playOrigin.top + 90 + 44 * (row - 1) + 22};
-}
 
 namespace {
 
@@ -69,39 +40,9 @@ void release_leftovers() {
 
 }  // namespace
 
-void press(POINT client) {
-    const POINT screen = platform::client_to_screen(g_mainWindow, client);
-    host::Event down;
-    down.type = host::EventType::MouseDown;
-    down.x = screen.x;
-    down.y = screen.y;
-    host::Event up = down;
-    up.type = host::EventType::MouseUp;
-    platform::inject_event(down);
-    platform::inject_event(up);
-}
+Bytes ProgramTest::read_score_file() const { return read_file(score_path()).value_or(Bytes{}); }
 
-void ProgramTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tanrok-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-}
-
-void ProgramTest::TearDown() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
-
-Bytes ProgramTest::read_score_file() const {
-    std::ifstream in(score_path(), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void ProgramTest::write_score_file(const Bytes& bytes) const {
-    std::filesystem::create_directories(score_path().parent_path());
-    std::ofstream out(score_path(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+void ProgramTest::write_score_file(const Bytes& bytes) const { write_file(score_path(), bytes); }
 
 std::string pairs(int n) {
     std::string text;
@@ -194,15 +135,7 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
                 error = "no such title or item";
                 return StepOutcome::Failed;
             }
-            const POINT screen = platform::client_to_screen(owner, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-            host::Event down;
-            down.type = host::EventType::MouseDown;
-            down.x = screen.x;
-            down.y = screen.y;
-            host::Event up = down;
-            up.type = host::EventType::MouseUp;
-            platform::inject_event(down);
-            platform::inject_event(up);
+            press_in(owner, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
             return StepOutcome::Done;
         }
         if (step.verb == "menu") {
@@ -255,60 +188,8 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
     result.errors.assign(err_text, err_size);
     std::free(log_text);
     std::free(err_text);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        result.log.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    result.log = lines_of(text);
     return result;
 }
 
-Bytes score_file(uint16_t header, const std::vector<std::pair<int32_t, std::u16string>>& entries, int32_t level,
-                 int32_t music) {
-    Bytes bytes(154, 0);
-    const auto put32 = [&bytes](std::size_t at, int32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            bytes[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-        }
-    };
-    bytes[0] = static_cast<uint8_t>(header & 0xFF);
-    bytes[1] = static_cast<uint8_t>(header >> 8);
-    for (std::size_t i = 0; i < entries.size() && i < 6; ++i) {
-        const std::size_t at = 2 + 24 * i;
-        put32(at, entries[i].first);
-        for (std::size_t u = 0; u < entries[i].second.size() && u < 10; ++u) {
-            bytes[at + 4 + 2 * u] = static_cast<uint8_t>(entries[i].second[u] & 0xFF);
-            bytes[at + 5 + 2 * u] = static_cast<uint8_t>(entries[i].second[u] >> 8);
-        }
-    }
-    put32(146, level);
-    put32(150, music);
-    return bytes;
-}
-
-int32_t get32(const Bytes& bytes, std::size_t offset) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) {
-        u |= static_cast<uint32_t>(bytes[offset + static_cast<std::size_t>(i)]) << (8 * i);
-    }
-    return static_cast<int32_t>(u);
-}
-
-std::u16string name_at(const Bytes& bytes, int entry) {
-    std::u16string name;
-    const std::size_t at = 2 + 24 * static_cast<std::size_t>(entry) + 4;
-    for (std::size_t u = 0; u < 10; ++u) {
-        const char16_t unit = static_cast<char16_t>(bytes[at + 2 * u] | (bytes[at + 2 * u + 1] << 8));
-        if (unit == 0) {
-            break;
-        }
-        name.push_back(unit);
-    }
-    return name;
-}
-
-}  // namespace tanrok::testing
+}  // namespace tanrok::support
