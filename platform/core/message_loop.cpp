@@ -4,6 +4,7 @@
 // posting, repaint requests and timer ticks never allocate.
 #include <algorithm>
 
+#include "platform/core/shortcuts.h"
 #include "platform/core/window_manager.h"
 #include "platform/core/wm_state.h"
 
@@ -175,6 +176,14 @@ void route(const host::Event& e) {
     case host::EventType::KeyUp: {
         s.modifiers = e.modifiers;
         const int target = key_target();
+        // A shortcut acts only where the menu could be used: the keys go to the
+        // main window, and no box, dialog or menu is open.
+        const bool main_keys = target != kNone && handle_of(target) == main_window() && enabled_chain(target) &&
+                               l.modal_depth == 0 && !l.ending;
+        if (UINT command = 0; take_shortcut_key(e, main_keys, command)) {
+            if (command != 0) l.routed.push(make_message(handle_of(target), WM_COMMAND, MAKEWPARAM(command, 0), 0));
+            return;
+        }
         if (target == kNone || !enabled_chain(target)) return;
         const bool down = e.type == host::EventType::KeyDown;
         const bool alt = (e.modifiers & host::kModAlt) != 0 || e.key == VK_MENU;

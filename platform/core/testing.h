@@ -2,9 +2,9 @@
 // platform.h: the window manager's tree, surfaces and modal loops, the drawing
 // objects' pixels and pools, the file layer's host paths and injected faults, the
 // images and resources, the readers of the formats the core parses (bitmaps,
-// resource images, waves, dialog and menu templates), the mixer, and the platform
-// UI's parts with where they are on the screen. Nothing else includes this: the
-// hosts, the tools and the program stay on platform.h.
+// resource images, waves, dialog and menu templates), the mixer, the shortcuts, and
+// the platform UI's parts with where they are on the screen. Nothing else includes
+// this: the hosts, the tools and the program stay on platform.h.
 #pragma once
 
 #include "platform/core/platform.h"
@@ -15,6 +15,7 @@
 #include "platform/core/images.h"
 #include "platform/core/mixer.h"
 #include "platform/core/resources.h"
+#include "platform/core/shortcuts.h"
 #include "platform/core/ui_command_bar.h"
 #include "platform/core/ui_dialog.h"
 #include "platform/core/ui_dialog_template.h"
