@@ -46,6 +46,7 @@ struct RunResult {
 struct RunOptions {
     std::string random = "count";
     host::Size screen{800, 600};
+    bool shortcuts = true;  // the program's; false: the program with none
 };
 
 class ProgramTest : public ::testing::Test {

@@ -547,9 +547,11 @@ int usage_error(const std::string& message) {
 
 }  // namespace
 
-int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources) {
+int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources,
+            std::span<const platform::Shortcut> shortcuts) {
     platform::StartOptions start;
     start.resources = resources;
+    start.shortcuts = shortcuts;
     Size screen{800, 600};
     int scale = 0;
     std::string passed_on;
