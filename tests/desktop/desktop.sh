@@ -93,6 +93,17 @@ pixel() {  # pixel FILE X Y: "R G B" of a device pixel in a shot
     /usr/bin/python3 -c "from PIL import Image; print(*Image.open('$1').getpixel(($2, $3))[:3])"
 }
 
+# wait_for FILE X Y "R G B": shots until the device pixel has that colour (about
+# ten seconds at the most); false when it never does.
+wait_for() {
+    for _ in $(seq 1 40); do
+        shot "$1"
+        [[ $(pixel "$1" "$2" "$3") == "$4" ]] && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
 # probe_deal LOG: from the log of "state" and "board" on the headless program, the
 # playfield origin (ox, oy) and the first two equal faces side by side, which always
 # join (c1 r1 c2 r2).

@@ -13,15 +13,6 @@ source "$here/desktop.sh"
 trap 'stop_all; rm -rf "$WORK"' EXIT
 
 fail() { echo "$*" >&2; exit 1; }
-# wait_for FILE X Y "R G B": shots until the device pixel has that colour.
-wait_for() {
-    for _ in $(seq 1 40); do
-        shot "$1"
-        [[ $(pixel "$1" "$2" "$3") == "$4" ]] && return 0
-        sleep 0.25
-    done
-    return 1
-}
 key() { xdotool key "$@"; sleep 0.3; }
 
 random="count"
