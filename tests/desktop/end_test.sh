@@ -37,11 +37,7 @@ settings() {
 
 # Waits until the box in the middle of the screen (light grey, like every box) shows.
 await_box() {
-    for _ in $(seq 1 40); do
-        shot "$WORK/box.png"
-        [[ $(pixel "$WORK/box.png" "$1" "$2") == "192 192 192" ]] && return 0
-        sleep 0.25
-    done
+    wait_for "$WORK/box.png" "$1" "$2" "192 192 192" && return 0
     echo "no box at $1,$2" >&2
     return 1
 }
