@@ -3,9 +3,9 @@
 // objects' pixels and pools, the copies that say what they changed, the file
 // layer's host paths and injected faults, the images and resources, the readers
 // of the formats the core parses (bitmaps, resource images, waves, dialog and
-// menu templates), the mixer, and the platform UI's parts with where they are on
-// the screen. Nothing else includes this: the hosts, the tools and the program
-// stay on platform.h.
+// menu templates), the mixer, the shortcuts, and the platform UI's parts with
+// where they are on the screen. Nothing else includes this: the hosts, the tools
+// and the program stay on platform.h.
 #pragma once
 
 #include "platform/core/platform.h"
@@ -25,4 +25,5 @@
 #include "platform/core/controls/ui_layout.h"
 #include "platform/core/controls/ui_menu_template.h"
 #include "platform/core/services/wave.h"
+#include "platform/core/windows/shortcuts.h"
 #include "platform/core/windows/window_manager.h"

@@ -102,7 +102,9 @@ const std::string kTanrokUsage =
     "                  $XDG_DATA_HOME/tanrok or ~/.local/share/tanrok)\n"
     "  --screen WxH    the device screen in pixels (default 800x600)\n"
     "  --scale N       show each screen pixel as N x N desktop pixels (default: the largest that fits)\n"
-    "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n";
+    "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n"
+    "keys: Ctrl+N new game, Ctrl+Z undo, H hint, Ctrl+H high scores, Ctrl+Q quit, F1 about\n"
+    "      (while no box or menu is open); F11 or Alt+Enter fullscreen; F10 or Alt the menu\n";
 
 const std::string kScriptUsage =
     "usage: tanrok-script [--data-dir DIR] [--random zero|count|list:V,V,...] [--screen WxH] SCRIPT\n"

@@ -67,7 +67,7 @@ int run_with(std::vector<std::string> args, platform::WinMainFn win_main) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return run_sdl(static_cast<int>(args.size()), argv.data(), win_main, embedded_resources());
+    return run_sdl(static_cast<int>(args.size()), argv.data(), win_main, embedded_resources(), {});
 }
 
 // ---- Under Xvfb -----------------------------------------------------------------------

@@ -274,9 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"empty", "", {"close"}},
         InputCase{"click", "click 10 20\n", {"down 10 20", "up 10 20", "close"}},
         InputCase{"comments", "# click 1 1\n\n   # indented\nclick 3 4\r\n", {"down 3 4", "up 3 4", "close"}},
-        InputCase{"named_keys", "key Enter\nkey escape\nkey Left\nkey F10\n",
-                  {"keydown 13", "keyup 13", "keydown 27", "keyup 27", "keydown 37", "keyup 37", "syskeydown 121",
-                   "syskeyup 121", "close"}},
+        InputCase{"named_keys", "key Enter\nkey escape\nkey Left\nkey F1\nkey F10\n",
+                  {"keydown 13", "keyup 13", "keydown 27", "keyup 27", "keydown 37", "keyup 37", "keydown 112",
+                   "keyup 112", "syskeydown 121", "syskeyup 121", "close"}},
         InputCase{"alt", "key Alt\n", {"syskeydown 18 +alt", "syskeyup 18", "close"}},
         // Chords: the modifiers pressed in order, the key, the modifiers released
         // in reverse; with Ctrl or Alt held nothing is typed.

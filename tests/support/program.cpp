@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "platform/core/testing.h"
 #include "res/embedded_resources.h"
+#include "res/shortcuts.h"
 
 #include "tests/support/subprocess.h"
 #include "tools/tanrok-script/script_steps.h"
@@ -70,6 +71,7 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
 
     host::headless::ScriptOptions so;
     so.resources = embedded_resources();
+    if (options.shortcuts) so.shortcuts = menu_shortcuts();
     so.data_dir = dir_;
     so.random = options.random;
     so.screen = options.screen;

@@ -39,6 +39,7 @@ using RunResult = RunLog;
 struct RunOptions {
     std::string random = "count";
     host::Size screen{800, 600};
+    bool shortcuts = true;  // the program's; false: the program with none
 };
 
 class ProgramTest : public ::testing::Test {

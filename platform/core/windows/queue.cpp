@@ -9,6 +9,7 @@
 #include "platform/core/attached.h"
 #include "platform/core/windows/compositor.h"
 #include "platform/core/windows/window_table.h"
+#include "platform/core/windows/shortcuts.h"
 
 namespace tanrok::platform {
 namespace wm {
@@ -178,6 +179,14 @@ void route(const host::Event& e) {
     case host::EventType::KeyUp: {
         l.modifiers = e.modifiers;
         const int target = key_target();
+        // A shortcut acts only where the menu could be used: the keys go to the
+        // main window, and no box, dialog or menu is open.
+        const bool main_keys = target != kNone && handle_of(target) == main_window() && enabled_chain(target) &&
+                               l.modal_depth == 0 && !l.ending;
+        if (UINT command = 0; take_shortcut_key(e, main_keys, command)) {
+            if (command != 0) l.routed.push(make_message(handle_of(target), WM_COMMAND, MAKEWPARAM(command, 0), 0));
+            return;
+        }
         if (target == kNone || !enabled_chain(target)) return;
         const bool down = e.type == host::EventType::KeyDown;
         const bool alt = (e.modifiers & host::kModAlt) != 0 || e.key == VK_MENU;

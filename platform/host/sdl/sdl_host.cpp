@@ -123,7 +123,9 @@ constexpr std::string_view kUsage =
     "                  $XDG_DATA_HOME/tanrok or ~/.local/share/tanrok)\n"
     "  --screen WxH    the device screen in pixels (default 800x600)\n"
     "  --scale N       show each screen pixel as N x N desktop pixels (default: the largest that fits)\n"
-    "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n";
+    "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n"
+    "keys: Ctrl+N new game, Ctrl+Z undo, H hint, Ctrl+H high scores, Ctrl+Q quit, F1 about\n"
+    "      (while no box or menu is open); F11 or Alt+Enter fullscreen; F10 or Alt the menu\n";
 
 constexpr OptionName kOptions[] = {
     {"--help", OptionKind::Help},       {"--version", OptionKind::Version}, {"--data-dir", OptionKind::Folder},
@@ -141,11 +143,13 @@ constexpr CommandLineRules kRules{
 
 }  // namespace
 
-int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources) {
+int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources,
+            std::span<const platform::Shortcut> shortcuts) {
     CommandLine line;
     if (const std::optional<int> status = parse_command_line(kRules, argc, argv, line)) return *status;
     platform::StartOptions start;
     start.resources = resources;
+    start.shortcuts = shortcuts;
     start.data_dir = line.options.data_dir;
     start.random = line.options.random;
     std::string passed_on;

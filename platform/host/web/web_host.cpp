@@ -298,7 +298,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int16_t* tanrok_audio_render(int frames) {
     return g_audio != nullptr ? g_audio->render(frames) : nullptr;
 }
 
-int tanrok::host::web::run_web(std::span<const unsigned char> resources) {
+int tanrok::host::web::run_web(std::span<const unsigned char> resources,
+                               std::span<const platform::Shortcut> shortcuts) {
     std::string packed(static_cast<std::size_t>(std::max(0, page_parameters(nullptr, 0))), '\0');
     page_parameters(packed.data(), static_cast<int>(packed.size()));
     const std::vector<UrlParameter> parameters = split_parameters(packed);
@@ -312,6 +313,7 @@ int tanrok::host::web::run_web(std::span<const unsigned char> resources) {
     platform::attach_host(&host);
     platform::StartOptions start;
     start.resources = resources;
+    start.shortcuts = shortcuts;
     // Without the page's storage (refused, as in some private windows) there is no
     // data folder: the game plays with the defaults and keeps nothing.
     start.data_dir = page_storage() ? std::filesystem::path("/data") : std::filesystem::path();
