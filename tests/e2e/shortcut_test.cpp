@@ -144,8 +144,8 @@ TEST_P(ShortcutsElsewhere, LeaveTheKeyToWhatHasIt) {
                                "menu\ntopmost\nstate\nclose\n";
     const RunResult with = run_as_without_shortcuts(script);
     // The place held the keys after the key, and gave them back.
-    const std::vector<std::string> menus = with.starting_with("menu ");
-    const std::vector<std::string> boxes = with.starting_with("topmost ");
+    const std::vector<std::string> menus = with.starting("menu ");
+    const std::vector<std::string> boxes = with.starting("topmost ");
     ASSERT_EQ(menus.size(), 2u);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(menus[0] != kNoMenu || boxes[0] != "topmost none") << menus[0] << " " << boxes[0];
@@ -169,7 +169,7 @@ class NoShortcut : public Shortcuts, public ::testing::WithParamInterface<const 
 TEST_P(NoShortcut, LeavesTheKeyToTheGame) {
     const std::string script = std::string("solve\npair\nkey ") + GetParam() + "\nmenu\ntopmost\nstate\nclose\n";
     const RunResult with = run_as_without_shortcuts(script);
-    const std::vector<std::string> states = with.starting_with("state ");
+    const std::vector<std::string> states = with.starting("state ");
     ASSERT_EQ(states.size(), 1u);
     EXPECT_TRUE(states[0].starts_with(kOneRemoved)) << states[0];
 }
