@@ -7,11 +7,11 @@
 import assert from 'node:assert/strict';
 import { test, after } from 'node:test';
 
-import { Server, Game, withBrowser, changedBox, differences, clockFaces, momentDifferences, headlessShots,
+import { Server, freePort, Game, withBrowser, changedBox, differences, clockFaces, momentDifferences, headlessShots,
   solution } from './support.mjs';
 import { SITE, SCRIPT, SOLVE, SCORE_FILE, IDM, readScoreFile } from './common.mjs';
 
-const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT || 8912));
+const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT) || await freePort());
 await server.start();
 after(() => server.stop());
 const random = 'count';

@@ -7,10 +7,10 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test, after } from 'node:test';
 
-import { Server, Game, withBrowser, decodePng, clockFaces, momentDifferences, headlessShots, solution } from './support.mjs';
+import { Server, freePort, Game, withBrowser, decodePng, clockFaces, momentDifferences, headlessShots, solution } from './support.mjs';
 import { SITE, SCRIPT, SOLVE } from './common.mjs';
 
-const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT || 8913));
+const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT) || await freePort());
 await server.start();
 after(() => server.stop());
 
