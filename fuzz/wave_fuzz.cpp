@@ -1,6 +1,6 @@
 // RIFF WAVE images on arbitrary bytes, bounded by the size of the memory they lie
-// in, as a resource bounds them. An accepted image is played through the mixer at
-// a device rate and channel count taken from the input, once and looped, so every
+// in, as a resource bounds them. An accepted image is played through the mixer in
+// a channel count taken from the input, once or looped as the input says, so every
 // sample the mixer reads must lie inside the bytes.
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (wave.frames > 0 && (wave.samples < image.get() || wave.samples + bytes > image.get() + image_size)) {
         std::abort();
     }
-    static constexpr int kRates[] = {8000, 11025, 22050, 32000, 44100, 48000, 88200, 96000};
     tp::Mixer mixer;
-    mixer.set_device(kRates[data[0] % 8], 1 + (data[1] & 1));
+    mixer.set_channels(1 + (data[1] & 1));
     int16_t out[2 * 512];
     mixer.play(wave, (data[1] & 2) != 0);
     for (int i = 0; i < 8; ++i) mixer.render(out, 512);

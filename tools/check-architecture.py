@@ -54,6 +54,7 @@ LAYERS = [
     ("platform/include/**", "program API"),
     ("res/resource.h", "program API"),
     ("res/rcstyles.h", "program API"),
+    ("res/shortcuts.h", "shortcuts"),
     ("res/**", "resources"),
     ("platform/core/attached.*", "core bottom"),
     ("platform/core/handles.h", "core bottom"),
@@ -94,6 +95,7 @@ RANKS = {
     "scores": (4, None),
     "app": (5, None),
     "host common": (6, None),
+    "shortcuts": (6, None),
     "host": (7, None),
     "host entry": (8, None),
     "windows build": (8, None),
@@ -116,12 +118,13 @@ INTERNAL = [
     "platform/core/handles.h",
     "platform/core/**/*_state.h",
     "platform/core/internal.h",
-    "platform/core/ui_internal.h",
+    "platform/core/controls/ui_internal.h",
 ]
 
 _API = ["platform/include/**", "res/resource.h", "res/rcstyles.h"]
 _PROGRAM = _API + ["globals/**", "game/**", "view/**", "scores/**", "app/**", "res/embedded_resources.h"]
 _OUTSIDE = _PROGRAM + [
+    "res/shortcuts.h",
     "platform/core/platform.h",
     "platform/host/**",
     "tools/**",
@@ -144,10 +147,12 @@ INCLUDES = {
     "core top": ["platform/include/**", "platform/core/**"],
     "core": ["platform/include/**", "platform/core/**"],
     "host common": ["platform/include/**", "platform/core/platform.h", "platform/host/common/**"],
+    # The program's shortcuts: its menu's ids in the platform's form.
+    "shortcuts": ["platform/include/**", "platform/core/platform.h", "res/resource.h"],
     "host": ["platform/include/**", "platform/core/platform.h", "platform/host/common/**",
              "platform/host/<own>/**"],
     "host entry": ["platform/include/**", "platform/core/platform.h", "platform/host/common/**",
-                   "platform/host/<own>/**", "res/embedded_resources.h"],
+                   "platform/host/<own>/**", "res/embedded_resources.h", "res/shortcuts.h"],
     # The system's <windows.h> through its own include folder, and the program.
     "windows build": _PROGRAM + ["platform/win32/**", "platform/core/platform.h"],
     "tool": _OUTSIDE,
@@ -342,7 +347,8 @@ def include_fault(includer, target):
 def _who(layer):
     return {"test": "a test", "tool": "a tool", "benchmark": "a benchmark", "fuzz target": "a fuzz target",
             "host": "a host", "host entry": "a host's entry", "host common": "the hosts' common code",
-            "windows build": "the Windows build", "resources": "the resources"}.get(layer, layer)
+            "windows build": "the Windows build", "resources": "the resources",
+            "shortcuts": "the program's shortcuts"}.get(layer, layer)
 
 
 def _what(target):
@@ -353,7 +359,8 @@ def _what(target):
         return "platform/host/%s" % (owner_of(target) + "/" if owner_of(target) else "")
     if layer == "test":
         return "tests/%s/" % owner_of(target)
-    return {"resources": "the program's resources", "windows build": "platform/win32/",
+    return {"resources": "the program's resources", "shortcuts": "the program's shortcuts",
+            "windows build": "platform/win32/",
             "tool": "tools/", "benchmark": "bench/", "fuzz target": "fuzz/", None: target}.get(layer, layer)
 
 

@@ -30,14 +30,14 @@ web=(
   binutils-mingw-w64-x86-64
   emscripten
 )
-# GoogleTest and Google Benchmark; zlib for the headless host's screenshots;
-# clang for the fuzz targets; an X server, a window manager (openbox) for the
-# decorations, xdotool, xwininfo, ImageMagick and Python with PIL for the tests of
-# the real window; Wine for tanrok.exe; Chromium
+# GoogleTest and Google Benchmark; libpng for the tests that read screenshots; zlib
+# for the headless host's screenshots; clang for the fuzz targets; an X server, a
+# window manager (openbox) for the decorations, xdotool, xwininfo, ImageMagick and
+# Python with PIL for the tests of the real window; Wine for tanrok.exe; Chromium
 # for the page; the validators of the desktop entry and the AppStream file, and man.
 test=(
   "${run[@]}" "${windows[@]}" "${web[@]}"
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   zlib1g-dev
   clang libclang-rt-14-dev
   xvfb openbox xdotool x11-utils imagemagick

@@ -14,7 +14,7 @@
 #include "game/game.h"
 #include "game/pair_scan.h"
 #include "platform/core/platform.h"
-#include "tests/game/reference_connect.h"
+#include "tests/support/reference_connect.h"
 
 namespace {
 

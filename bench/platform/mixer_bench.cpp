@@ -1,5 +1,6 @@
-// The cost of sound on the audio thread: one device buffer of the looped music
-// (8-bit 8000 Hz mono) converted to 48000 Hz stereo, as the SDL host pulls it.
+// The core's share of sound on the audio thread: 1024 frames of the looped music
+// (8-bit 8000 Hz mono) rendered as stereo at its own rate, before the host's
+// resampler.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -30,7 +31,7 @@ void BM_MixerLoopBuffer(benchmark::State& state) {
         return;
     }
     tanrok::platform::Mixer mixer;
-    mixer.set_device(48000, 2);
+    mixer.set_channels(2);
     mixer.play(wave, true);
     constexpr int kFrames = 1024;
     std::vector<int16_t> out(kFrames * 2);

@@ -1,4 +1,4 @@
-// How the services turn their fixed pools into handles: a kind, a generation and a
+// How the core turns its fixed pools into handles of every kind: a kind, a generation and a
 // slot index packed into one pointer-sized value. A handle kept after its object was
 // deleted no longer matches its slot, so stale and foreign values are refused.
 #pragma once
@@ -13,6 +13,10 @@ enum class HandleKind : uint32_t {
     Brush = 3,
     Icon = 4,
     File = 5,
+    Window = 6,
+    Menu = 7,
+    Resource = 8,
+    Module = 9,
 };
 
 inline constexpr uint32_t kHandleIndexBits = 12;
@@ -34,6 +38,11 @@ inline bool split_handle(const void* handle, HandleKind kind, uint32_t& index, u
     index = static_cast<uint32_t>(value & (kHandleMaxSlots - 1));
     generation = static_cast<uint32_t>((value >> kHandleIndexBits) & ((1u << kHandleGenerationBits) - 1));
     return true;
+}
+
+// The generation a slot's next object gets once its present one is gone.
+inline uint32_t next_generation(uint32_t generation) {
+    return (generation + 1) & ((1u << kHandleGenerationBits) - 1);
 }
 
 template <typename Handle>

@@ -77,8 +77,9 @@ struct TextMask {
     std::vector<uint8_t> alpha;
 };
 
-// Pulled by an audio sink: fills interleaved signed 16-bit frames at the sink's
-// rate and channel count. Called from the host's audio thread.
+// Pulled by an audio sink: fills interleaved signed 16-bit frames at the rate the
+// sink was last given (set_rate) and the sink's channel count. Called from the
+// host's audio thread.
 class AudioSource {
 public:
     virtual ~AudioSource() = default;
@@ -88,8 +89,12 @@ public:
 class AudioSink {
 public:
     virtual ~AudioSink() = default;
-    virtual int sample_rate() const = 0;
     virtual int channels() const = 0;
+    // The source renders at rate frames a second from now on: the rate of the
+    // sound it plays, not the device's. The sink converts the stream to its
+    // device's rate with its platform's band-limited resampler, without a gap.
+    // Called with the lock held, before the first frame is pulled at that rate.
+    virtual void set_rate(int rate) = 0;
     virtual void set_source(AudioSource* source) = 0;
     // Guards the source's state against the audio thread.
     virtual void lock() = 0;

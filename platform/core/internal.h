@@ -3,13 +3,10 @@
 // What hosts, tools and tests use is in platform.h (and testing.h).
 #pragma once
 
+#include "platform/core/attached.h"
 #include "platform/core/platform.h"
 
 namespace tanrok::platform {
-
-// The current host; set by attach_host before WinMain runs.
-host::Host& current_host();
-bool has_host();
 
 // Destroys every window still alive (each procedure gets its WM_DESTROY), then
 // forgets every class, timer, message and the quit flag, as if the program had

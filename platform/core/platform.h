@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/core/host.h"
-#include "platform/core/utf.h"
+#include "platform/core/services/utf.h"
 
 namespace tanrok::platform {
 
@@ -44,8 +44,19 @@ void attach_host(host::Host* host);
 // The program's entry point, as <windows.h> declares WinMain.
 using WinMainFn = int(WINAPI*)(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show);
 
+// A key that carries out a command of the main window's menu: pressed with exactly
+// these modifiers while the keys go to the main window and no box, dialog or menu
+// is open, it reaches the window as the WM_COMMAND that choosing the item posts;
+// the key and its release go no further.
+struct Shortcut {
+    int key = 0;             // a virtual-key code, as host::Event carries it
+    uint32_t modifiers = 0;  // host::kModShift, kModControl and kModAlt held with it
+    UINT command = 0;        // the menu item's id
+};
+
 struct StartOptions {
     std::span<const unsigned char> resources;       // the module's .res image (the program's own)
+    std::span<const Shortcut> shortcuts;            // the program's own; none when empty
     std::optional<std::filesystem::path> data_dir;  // default_data_dir() when absent
     std::string random;                             // empty: Random seeded differently each run
     std::u16string command_line;                    // what WinMain receives (the program ignores it)
@@ -129,10 +140,10 @@ int open_boxes();
 // (each procedure gets its WM_DESTROY and frees what it keeps), then every class,
 // message, timer, the quit flag, the focus, the capture and the screen's
 // composition are forgotten, the sound stops and its device is let go, the
-// observer and the file layer's injected faults are forgotten, and the host is
-// detached. The module's resources, the data folder and the random source stay
-// (the next start sets them). Runners and tests that run several programs in one
-// process call it between two of them.
+// observer, the shortcuts and the file layer's injected faults are forgotten, and
+// the host is detached. The module's resources, the data folder and the random
+// source stay (the next start sets them). Runners and tests that run several
+// programs in one process call it between two of them.
 void reset_platform();
 
 }  // namespace tanrok::platform

@@ -215,6 +215,8 @@ typedef struct _OVERLAPPED* LPOVERLAPPED;
 #define EM_SETSEL 0x00B1
 #define BM_CLICK 0x00F5
 #define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
 
 // Key and button state in wParam of mouse messages.
 #define MK_LBUTTON 0x0001
@@ -237,6 +239,7 @@ typedef struct _OVERLAPPED* LPOVERLAPPED;
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_DELETE 0x2E
+#define VK_F1 0x70
 #define VK_F10 0x79
 
 // Window and class styles.

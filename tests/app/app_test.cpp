@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 // The replaced allocation and deallocation functions below are malloc and free on
 // both sides; once inlined into the test bodies GCC pairs them wrongly.
@@ -51,31 +51,33 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace tanrok::testing {
+namespace tanrok::app_test {
+using namespace support;
 namespace {
 
 class Shell : public ProgramTest {};
 
 TEST_F(Shell, WithoutAGameEveryHandlerThatNeedsItDoesNothing) {
     g_refuse_game = true;
-    const RunResult r = run("state\nclick 300 300\nwait 3000\ncommand 40005\ncommand 40002\ncommand 40008\n"
-                            "command 40006\ncommand 40011\ncommand 40014\ncommand 40004\n"
-                            "command 40009\nanswer ok\nstate\n");
+    const RunResult r = run("state\nclick 300 300\nwait 3000\n" + command_step(IDM_FILE_NEW) + command_step(IDM_FILE_UNDO) +
+                            command_step(IDM_FILE_HINT) + command_step(IDM_OPTION_GRAVITY) +
+                            command_step(IDM_OPTION_EASY) + command_step(IDM_OPTION_BGM_OFF) +
+                            command_step(IDM_HELP_ABOUT) + command_step(IDM_FILE_HIGHSCORE) + "answer ok\nstate\n");
     g_refuse_game = false;
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("state none"), 2);
     // Only the table, which needs no Game, shows a box.
-    const std::vector<std::string> boxes = r.starting_with("box ");
+    const std::vector<std::string> boxes = r.starting("box ");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].starts_with("box High Score | ")) << boxes[0];
     EXPECT_EQ(r.log.back(), "exit 0");
     // The settings loaded at start are still written at exit.
-    EXPECT_EQ(get32(read_score_file(), 146), 40012);
+    EXPECT_EQ(get32(read_score_file(), 146), IDM_OPTION_NORMAL);
 }
 
 TEST_F(Shell, QuitWorksWithoutAGame) {
     g_refuse_game = true;
-    const RunResult r = run("command 40003\nanswer yes\n");
+    const RunResult r = run(command_step(IDM_FILE_QUIT) + "answer yes\n");
     g_refuse_game = false;
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("box [File]-[Quit] | Really Quit ?"), 1);
@@ -139,7 +141,7 @@ TEST_P(SteadyState, AllocatesNothing) {
     const std::string what = GetParam().what;
     const RunResult r = run("wait 2000\nsolve\npair\nwait 1000\ncount " + what + "\ncount " + what + "\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.count("allocations 0"), 2) << ::testing::PrintToString(r.starting_with("allocations"));
+    EXPECT_EQ(r.count("allocations 0"), 2) << ::testing::PrintToString(r.starting("allocations"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, SteadyState,
@@ -148,4 +150,4 @@ INSTANTIATE_TEST_SUITE_P(Shell, SteadyState,
                          [](const ::testing::TestParamInfo<SteadyCase>& info) { return info.param.label; });
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::app_test

@@ -18,39 +18,28 @@ probe_deal "$WORK/probe.log"
 start_xvfb 1024x768
 start_tanrok --scale 1 --random "$random" --data-dir "$WORK/data"
 teal="0 128 128"
-# tiles_shown CELL... and tiles_gone CELL...: whether the middle of every named cell
-# shows a tile, or the background, in the last shot.
+# tiles_shown FILE CELL... and tiles_gone FILE CELL...: whether the middle of every
+# named cell shows a tile, or the background, in the shot.
 tiles_shown() {
-    local c r
+    local file=$1 c r
+    shift
     for cell in "$@"; do
         read -r c r <<<"$cell"
-        [[ $(pixel "$WORK/$shot_name" "$(centre_x "$c")" "$(centre_y "$r")") != "$teal" ]] || return 1
+        [[ $(pixel "$file" "$(centre_x "$c")" "$(centre_y "$r")") != "$teal" ]] || return 1
     done
 }
 tiles_gone() {
-    local c r
+    local file=$1 c r
+    shift
     for cell in "$@"; do
         read -r c r <<<"$cell"
-        [[ $(pixel "$WORK/$shot_name" "$(centre_x "$c")" "$(centre_y "$r")") == "$teal" ]] || return 1
+        [[ $(pixel "$file" "$(centre_x "$c")" "$(centre_y "$r")") == "$teal" ]] || return 1
     done
 }
-# Waits, a busy machine being slow, until a shot passes the check: until CHECK CELL...
-until_shot() {
-    local check=$1
-    shift
-    for _ in $(seq 1 40); do
-        shot "$WORK/$shot_name"
-        "$check" "$@" && return 0
-        sleep 0.25
-    done
-    return 1
-}
-shot_name=before.png
-until_shot tiles_shown "$c1 $r1" "$c2 $r2" || { echo "no tiles at $c1,$r1 and $c2,$r2 before the presses" >&2; exit 1; }
+await_shot "$WORK/before.png" tiles_shown "$c1 $r1" "$c2 $r2" || { echo "no tiles at $c1,$r1 and $c2,$r2 before the presses" >&2; exit 1; }
 press "$(centre_x "$c1")" "$(centre_y "$r1")"
 press "$(centre_x "$c2")" "$(centre_y "$r2")"
-shot_name=after.png
-until_shot tiles_gone "$c1 $r1" "$c2 $r2" || { echo "the tiles at $c1,$r1 and $c2,$r2 are still shown" >&2; exit 1; }
+await_shot "$WORK/after.png" tiles_gone "$c1 $r1" "$c2 $r2" || { echo "the tiles at $c1,$r1 and $c2,$r2 are still shown" >&2; exit 1; }
 
 # The close box sits at the right end of the command bar.
 press 787 13

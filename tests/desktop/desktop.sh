@@ -6,20 +6,35 @@ xvfb_pid=""
 wm_pid=""
 tanrok_pid=""
 
+# How long one step may take: generous, since on a fully loaded machine mapping a
+# window or answering a key can take many seconds. Every wait below is on a
+# condition and ends as soon as it holds.
+deadline_seconds=${TANROK_DESKTOP_DEADLINE:-60}
+
+# eventually CMD...: runs CMD until it succeeds; fails after deadline_seconds.
+eventually() {
+    local end=$((SECONDS + deadline_seconds))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+
 # The server picks a free display itself (-displayfd), so tests that start at the
 # same moment never share one.
+xvfb_ready() {
+    kill -0 "$xvfb_pid" 2>/dev/null || return 2
+    [[ -s $WORK/display ]] || return 1
+    export DISPLAY=":$(head -1 "$WORK/display")"
+    xdpyinfo >/dev/null 2>&1
+}
 start_xvfb() {  # start_xvfb WxH
     : >"$WORK/display"
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        if [[ -s $WORK/display ]]; then
-            export DISPLAY=":$(head -1 "$WORK/display")"
-            xdpyinfo >/dev/null 2>&1 && return 0
-        fi
-        sleep 0.1
-    done
+    eventually xvfb_ready && return 0
     echo "Xvfb did not start" >&2
+    cat "$WORK/xvfb.log" >&2
     return 1
 }
 
@@ -27,22 +42,20 @@ start_xvfb() {  # start_xvfb WxH
 # openbox, which frames the windows, publishes the usable area and makes windows
 # fullscreen when they ask. Its own settings are left out: it runs with the
 # system's defaults, from a configuration folder of the test's.
+# Ready once the root window names the manager's check window and that window
+# names itself back.
+openbox_ready() {
+    kill -0 "$wm_pid" 2>/dev/null || return 2
+    local check
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
+    [[ -n $check ]] && xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
+}
 start_desktop() {
     start_xvfb "${1:-1920x1080}" || return 1
     mkdir -p "$WORK/config"
     XDG_CONFIG_HOME="$WORK/config" openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     wm_pid=$!
-    # Ready once the root window names the manager's check window and that window
-    # names itself back.
-    local check=""
-    for _ in $(seq 1 100); do
-        check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
-        if [[ -n $check ]] && xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'; then
-            return 0
-        fi
-        kill -0 "$wm_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    eventually openbox_ready && return 0
     echo "openbox did not start" >&2
     cat "$WORK/openbox.log" >&2
     return 1
@@ -58,8 +71,21 @@ stop_all() {
 }
 
 # start_tanrok ARGS...: the program in the background; waits for its window and
-# sets wid and its geometry (window_geometry). In a sanitizer build the program is
-# checked for memory errors and leaks alike.
+# its first frame, and sets wid and its geometry (window_geometry). In a sanitizer
+# build the program is checked for memory errors and leaks alike.
+tanrok_window() {  # sets wid once the program's window is mapped; fails once the program ended
+    kill -0 "$tanrok_pid" 2>/dev/null || return 0
+    wid=$(xdotool search --onlyvisible --name "Tanrok for CE" 2>/dev/null | head -1)
+    [[ -n $wid ]]
+}
+# The playfield's teal background in the screen's bottom left corner (at any
+# factor: a filtered picture of a plain area is that area's colour): the first
+# frame is shown.
+tanrok_painted() {
+    kill -0 "$tanrok_pid" 2>/dev/null || return 0
+    window_geometry
+    [[ $(seen 5 590) == "0 128 128" ]]
+}
 start_tanrok() {
     fixed_scale=0
     local previous=""
@@ -72,20 +98,19 @@ start_tanrok() {
     "$TANROK" "$@" >"$WORK/tanrok.out" 2>"$WORK/tanrok.err" &
     tanrok_pid=$!
     wid=""
-    # Generous: under a fully loaded machine the window can take seconds to map.
-    for _ in $(seq 1 300); do
-        wid=$(xdotool search --name "Tanrok for CE" 2>/dev/null | head -1) && [[ -n $wid ]] && break
-        kill -0 "$tanrok_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [[ -z $wid ]]; then
-        echo "no tanrok window" >&2
-        kill -0 "$tanrok_pid" 2>/dev/null || { wait "$tanrok_pid"; echo "tanrok ended with status $?" >&2; }
+    eventually tanrok_window || true
+    if [[ -z $wid ]] || ! kill -0 "$tanrok_pid" 2>/dev/null; then
+        echo "no tanrok window; the display's windows:" >&2
+        xwininfo -root -tree 2>&1 | head -20 >&2 || true
+        kill -0 "$tanrok_pid" 2>/dev/null || { wait "$tanrok_pid" && echo "tanrok ended with status 0" >&2 || echo "tanrok ended with status $?" >&2; }
         cat "$WORK/tanrok.err" >&2
         return 1
     fi
-    sleep 0.5
-    window_geometry
+    if ! eventually tanrok_painted || ! kill -0 "$tanrok_pid" 2>/dev/null; then
+        echo "the tanrok window shows no first frame" >&2
+        cat "$WORK/tanrok.err" >&2
+        return 1
+    fi
 }
 
 # window_geometry: the window's drawable area on the root window (win_x, win_y,
@@ -123,22 +148,17 @@ window_geometry() {
     return 0
 }
 
-# wait_size W H: waits up to 10 s for the window to have that size; its geometry
-# taken anew (window_geometry).
-wait_size() {
-    for _ in $(seq 1 40); do
-        window_geometry
-        ((WIDTH == $1 && HEIGHT == $2)) && return 0
-        sleep 0.25
-    done
-    return 1
-}
+# wait_size W H: waits for the window to have that size; its geometry taken anew
+# (window_geometry).
+window_has_size() { window_geometry && ((WIDTH == $1 && HEIGHT == $2)); }
+wait_size() { eventually window_has_size "$@"; }
 
-# await_end: waits up to 10 s for the program to end, then takes its exit status
-# into tanrok_status (a program still running is killed and fails the test).
+tanrok_gone() { ! kill -0 "$tanrok_pid" 2>/dev/null; }
+# await_end: waits for the program to end, then takes its exit status into
+# tanrok_status (a program still running at the deadline is killed and fails the
+# test).
 await_end() {
-    for _ in $(seq 1 100); do kill -0 "$tanrok_pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$tanrok_pid" 2>/dev/null; then
+    if ! eventually tanrok_gone; then
         echo "tanrok did not end" >&2
         return 1
     fi
@@ -147,16 +167,32 @@ await_end() {
     tanrok_pid=""
 }
 
+# await_pixel FILE X Y "R G B": shots into FILE until the device pixel has that colour.
+pixel_is() { shot "$1" && [[ $(pixel "$1" "$2" "$3") == "$4" ]]; }
+await_pixel() { eventually pixel_is "$@"; }
+# await_shot FILE CHECK ARGS...: shots into FILE until CHECK FILE ARGS... succeeds.
+shot_passes() {
+    local file=$1 check=$2
+    shift 2
+    shot "$file" && "$check" "$file" "$@"
+}
+await_shot() { eventually shot_passes "$@"; }
+
 # The window pixel that shows the middle of device pixel X (or Y): the one under
 # the pixel's scaled centre.
 window_x() { echo $((win_x + off_x + ((2 * $1 + 1) * pic_w) / 1600)); }
 window_y() { echo $((win_y + off_y + ((2 * $1 + 1) * pic_h) / 1200)); }
 
 press() {  # press X Y: a real click at a device pixel
-    xdotool mousemove "$(window_x "$1")" "$(window_y "$2")"
-    sleep 0.05
+    xdotool mousemove --sync "$(window_x "$1")" "$(window_y "$2")"
     xdotool click 1
-    sleep 0.15
+}
+
+# seen X Y: "R G B" that the desktop shows at the middle of device pixel (X, Y),
+# at any factor.
+seen() {
+    import -window root "$WORK/root.png"
+    pixel "$WORK/root.png" "$(window_x "$1")" "$(window_y "$2")"
 }
 
 # shot FILE: the device screen as the desktop shows it, cut out of the root window

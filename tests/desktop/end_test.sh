@@ -37,11 +37,7 @@ settings() {
 
 # Waits until the box in the middle of the screen (light grey, like every box) shows.
 await_box() {
-    for _ in $(seq 1 40); do
-        shot "$WORK/box.png"
-        [[ $(pixel "$WORK/box.png" "$1" "$2") == "192 192 192" ]] && return 0
-        sleep 0.25
-    done
+    await_pixel "$WORK/box.png" "$1" "$2" "192 192 192" && return 0
     echo "no box at $1,$2" >&2
     return 1
 }
@@ -83,7 +79,6 @@ choose_easy
 while read -r _ x y; do press "$x" "$y"; done <"$WORK/clicks"
 await_box 330 340
 xdotool type --delay 50 "Zed"
-sleep 0.3
 kill -TERM "$tanrok_pid"
 ended_with_settings "SIGTERM under the name dialog" 40011 40013
 /usr/bin/python3 - "$WORK/data/Windows/Tanrokv1.hsc" <<'PY'
@@ -100,6 +95,8 @@ PY
 fresh_run
 choose_music_off
 menu_option
+# The Option title lit: its pop-up is open.
+await_pixel "$WORK/menu.png" 60 4 "0 0 128" || { echo "the Option menu did not open" >&2; exit 1; }
 kill -INT "$tanrok_pid"
 ended_with_settings "SIGINT with a menu open" 40012 40014
 

@@ -23,18 +23,14 @@ start_xvfb 1024x768
 start_tanrok --scale 1 --random "$random" --data-dir "$WORK/data"
 while read -r _ x y; do press "$x" "$y"; done <"$WORK/clicks"
 # The cleared board's cue and pause come first; then the dialog takes the keys.
-sleep 2
+await_pixel "$WORK/dialog.png" 330 340 "192 192 192" || { echo "no name dialog" >&2; exit 1; }
 xdotool type --delay 50 "Mei"
 xdotool key Return
 # The table box stands in the middle of the screen, light grey like every box.
-for _ in $(seq 1 40); do
-    shot "$WORK/table.png"
-    [[ $(pixel "$WORK/table.png" 450 340) == "192 192 192" ]] && break
-    sleep 0.25
-done
-[[ $(pixel "$WORK/table.png" 450 340) == "192 192 192" ]] || { echo "no table box" >&2; exit 1; }
+await_pixel "$WORK/table.png" 450 340 "192 192 192" || { echo "no table box" >&2; exit 1; }
 xdotool key Return
-sleep 0.3
+box_gone() { [[ $(pixel "$1" 450 340) != "192 192 192" ]]; }
+await_shot "$WORK/after-table.png" box_gone || { echo "the table box did not close" >&2; exit 1; }
 press 787 13
 await_end
 [[ $tanrok_status -eq 0 ]] || { echo "tanrok ended with $tanrok_status" >&2; exit 1; }

@@ -13,7 +13,6 @@ trap 'stop_all; rm -rf "$WORK"' EXIT
 
 start_xvfb 1024x768
 start_tanrok --random count --scale 1 --data-dir "$WORK/data"
-wid=$(xdotool search --name "Tanrok for CE" | head -1)
 # The title and the board (device rows 30 to 440) stay as they are while nobody
 # presses; the clock below them changes every second.
 shot "$WORK/reference.png"
@@ -39,19 +38,19 @@ sys.exit(0 if seen.tobytes() == want.tobytes() else 1)
 PY
 }
 
+# resized_to W H: the window is W x H and shows the reference there (sets ok), or the
+# program has ended.
+resized_to() {
+    kill -0 "$tanrok_pid" 2>/dev/null || return 0
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [[ $WIDTH -eq $1 && $HEIGHT -eq $2 ]] && same_as_reference "$1" "$2" && ok=yes
+}
+
 for size in "800 599" "799 599" "801 599" "799 600" "1 1" "800 600"; do
     read -r w h <<<"$size"
     xdotool windowsize "$wid" "$w" "$h"
     ok=""
-    for _ in $(seq 1 40); do
-        sleep 0.25
-        kill -0 "$tanrok_pid" 2>/dev/null || break
-        eval "$(xdotool getwindowgeometry --shell "$wid")"
-        if [[ $WIDTH -eq $w && $HEIGHT -eq $h ]] && same_as_reference "$w" "$h"; then
-            ok=yes
-            break
-        fi
-    done
+    eventually resized_to "$w" "$h" || true
     if ! kill -0 "$tanrok_pid" 2>/dev/null; then
         status=0
         wait "$tanrok_pid" || status=$?

@@ -5,8 +5,8 @@
 # frame (about 1.7 times the device screen); a pair pressed at that factor goes;
 # F11 fills the screen and a pair pressed there goes; with the About box open,
 # Alt+Enter leaves fullscreen with the box still open and no title selected, and
-# Enter then closes the box; a pair pressed back in the window goes; the close box
-# ends the program with 0. SHOTS (optional): a folder for the desktop's pictures.
+# Enter then closes the box; a pair pressed back in the window goes, Ctrl+Z puts
+# it back, Ctrl+N asks and Y deals; the close box ends the program with 0. SHOTS (optional): a folder for the desktop's pictures.
 set -euo pipefail
 TANROK=$1
 SOLVE=$2
@@ -19,19 +19,10 @@ trap 'stop_all; rm -rf "$WORK"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 teal="0 128 128"
 grey="192 192 192"
-# seen X Y: what the desktop shows at the middle of device pixel (X, Y).
-seen() {
-    import -window root "$WORK/root.png"
-    pixel "$WORK/root.png" "$(window_x "$1")" "$(window_y "$2")"
-}
-# until_seen X Y "R G B": until the desktop shows that colour there.
-until_seen() {
-    for _ in $(seq 1 40); do
-        [[ $(seen "$1" "$2") == "$3" ]] && return 0
-        sleep 0.25
-    done
-    return 1
-}
+# until_seen X Y "R G B": until the desktop shows that colour at the middle of
+# device pixel (X, Y).
+seen_is() { [[ $(seen "$1" "$2") == "$3" ]]; }
+until_seen() { eventually seen_is "$@"; }
 # remove_pair N: presses the Nth pair of the solution and waits for it to go.
 remove_pair() {
     local x1 y1 x2 y2
@@ -101,8 +92,24 @@ xdotool key Return
 until_seen 325 300 "255 255 255" || fail "Enter did not close the About box after Alt+Enter"
 echo "ok: Alt+Enter with the About box open leaves fullscreen and chooses nothing"
 
+read -r _ x1 y1 < <(sed -n 5p "$WORK/clicks")
+tile=$(seen "$x1" "$y1")
 remove_pair 3
 echo "ok: a pair removed back in the window"
+
+# The shortcuts in the scaled window: Ctrl+Z puts the pair back; Ctrl+N asks its
+# question and Y deals a full board.
+xdotool key ctrl+z
+until_seen "$x1" "$y1" "$tile" || fail "Ctrl+Z did not put the pair back"
+remove_pair 3
+xdotool key ctrl+n
+until_seen 325 300 "$grey" || fail "Ctrl+N did not ask New Game ?"
+[[ $(seen "$x1" "$y1") == "$teal" ]] || fail "Ctrl+N dealt before the answer"
+xdotool key y
+until_seen 325 300 "255 255 255" || fail "Y did not close the question"
+read -r _ x0 y0 < <(sed -n 1p "$WORK/clicks")
+[[ $(seen "$x0" "$y0") != "$teal" && $(seen "$x1" "$y1") != "$teal" ]] || fail "Y after Ctrl+N did not deal"
+echo "ok: Ctrl+Z and Ctrl+N in the scaled window"
 
 press 787 13
 await_end || fail "after the close box"

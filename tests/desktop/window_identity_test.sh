@@ -19,7 +19,6 @@ cp "$TANROK" "$WORK/tanrok-under-another-name"
 TANROK=$WORK/tanrok-under-another-name
 start_xvfb 1024x768
 start_tanrok --scale 1 --data-dir "$WORK/data"
-wid=$(xdotool search --name "Tanrok for CE" | head -1)
 
 title=$(xprop -id "$wid" -notype -f _NET_WM_NAME 8u ' $0\n' _NET_WM_NAME)
 [[ $title == '_NET_WM_NAME "Tanrok for CE"' ]] || fail "the title is: $title"

@@ -1,11 +1,12 @@
 // The composed screen after real paints, with a fixed random source: every tile's
 // face where its cell lies, the counters, the background from the client corner,
 // and the playfield centred on screens of 800 x 600 and 1024 x 768.
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 #include "platform/core/testing.h"
 
-namespace tanrok::testing {
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 constexpr uint32_t kTeal = 0x008080;
@@ -106,15 +107,15 @@ TEST_P(Layout, PlayfieldCentredAndEveryTileWhereItsCellIs) {
                             "pixel 2 " + std::to_string(c.height - 3) + "\nclose\n",
                             options);
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> bar = r.starting_with("bar ");
+    const std::vector<std::string> bar = r.starting("bar ");
     ASSERT_EQ(bar.size(), 1u);
     const int height = std::stoi(bar[0].substr(4));
     EXPECT_GT(height, 0);
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 1u);
     EXPECT_TRUE(states[0].ends_with(" origin=" + std::to_string(c.originX) + "," + std::to_string(height + c.originDown)))
         << states[0];
-    const std::vector<std::string> frames = r.starting_with("frame ");
+    const std::vector<std::string> frames = r.starting("frame ");
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0], "frame ok 144");
     EXPECT_EQ(frames[1], "frame ok 144");
@@ -128,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(Frame, Layout,
 
 TEST_F(Frame, ClearedBoardShowsCountersOnly) {
     write_score_file(score_file(kScoreHeader, std::vector<std::pair<int32_t, std::u16string>>(6, {9999, u"nobody"}),
-                                40011, 40014));
+                                IDM_OPTION_EASY, IDM_OPTION_BGM_OFF));
     const RunResult r = run("wait 9000\nsolve\n" + pairs(36) + "answer ok\nanswer ok\ncheck-frame\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("frame ok 0"), 1);
 }
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e

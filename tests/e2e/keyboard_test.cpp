@@ -3,11 +3,12 @@
 // mnemonic doing nothing), the name field over a text with a character beyond
 // the basic plane, the name that reaches the score file, and the answers of
 // both kinds of box.
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 #include "platform/core/platform.h"
 
-namespace tanrok::testing {
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 const std::string kFace = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
@@ -35,11 +36,11 @@ TEST_P(MenuKeys, ReachWhatTheyName) {
     const MenuCase& c = GetParam();
     const RunResult r = run(std::string(c.steps) + "state\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.starting_with("menu "), c.menus);
-    const std::vector<std::string> boxes = r.starting_with("box ");
+    EXPECT_EQ(r.starting("menu "), c.menus);
+    const std::vector<std::string> boxes = r.starting("box ");
     EXPECT_EQ(boxes.size(), c.aboutBoxes);
     for (const std::string& b : boxes) EXPECT_TRUE(b.starts_with(kAbout)) << b;
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_FALSE(states.empty());
     EXPECT_NE(states.back().find(std::string(" hintShown=") + c.hintShown + " "), std::string::npos) << states.back();
     EXPECT_NE(states.back().find(std::string("state tilesLeft=") + c.tilesLeft + " "), std::string::npos)
@@ -92,13 +93,13 @@ class NameField : public Keyboard, public ::testing::WithParamInterface<NameCase
 // never with half of a pair, and the table shows it.
 TEST_P(NameField, EditsWholeCharacters) {
     const NameCase& c = GetParam();
-    const RunResult r = run("command 40011\n" + clear_easy(57) + c.steps + "answer ok\nsnapshot record\nanswer ok\nclose\n");
+    const RunResult r = run(command_step(IDM_OPTION_EASY) + clear_easy(57) + c.steps + "answer ok\nsnapshot record\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     ASSERT_EQ(r.count("dialog Dialog"), 1);
     const Bytes& file = snapshots_["record"];
     ASSERT_EQ(file.size(), 154u);
     EXPECT_EQ(name_at(file, 0), c.stored);
-    const std::vector<std::string> tables = r.starting_with("box High Score | ");
+    const std::vector<std::string> tables = r.starting("box High Score | ");
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_TRUE(tables[0].starts_with("box High Score |  Easy 1:   57 : " + platform::utf16_to_utf8(c.stored) + "\\n"))
         << tables[0];
@@ -132,7 +133,7 @@ class NameCut : public Keyboard, public ::testing::WithParamInterface<CutCase> {
 // the zero units of a new file behind it.
 TEST_P(NameCut, KeepsNoHalfOfAPair) {
     const CutCase& c = GetParam();
-    const RunResult r = run("command 40011\n" + clear_easy(57) + "type " + c.typed + "\nanswer ok\nsnapshot record\n" +
+    const RunResult r = run(command_step(IDM_OPTION_EASY) + clear_easy(57) + "type " + c.typed + "\nanswer ok\nsnapshot record\n" +
                             "answer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     const Bytes& file = snapshots_["record"];
@@ -167,14 +168,14 @@ class NewGameByKeys : public Keyboard, public ::testing::WithParamInterface<BoxC
 // "New Game ?" after one removal: No keeps the game, Yes deals a new one.
 TEST_P(NewGameByKeys, AnswersTheQuestion) {
     const BoxCase& c = GetParam();
-    const RunResult r = run(std::string("solve\npair\ncommand 40005\ntopmost\n") + c.keys + "topmost\nstate\nclose\n");
+    const RunResult r = run("solve\npair\n" + command_step(IDM_FILE_NEW) + "topmost\n" + c.keys + "topmost\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("box [File]-[New] | New Game ?"), 1);
     std::vector<std::string> want = {"topmost [File]-[New] focus=6"};
     want.insert(want.end(), c.topmost.begin(), c.topmost.end());
     want.push_back("topmost none");
-    EXPECT_EQ(r.starting_with("topmost "), want);
-    const std::vector<std::string> states = r.starting_with("state ");
+    EXPECT_EQ(r.starting("topmost "), want);
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 1u);
     EXPECT_TRUE(states[0].starts_with(std::string("state tilesLeft=") + c.tilesLeft + " ")) << states[0];
 }
@@ -203,13 +204,13 @@ class OkBoxByKeys : public Keyboard, public ::testing::WithParamInterface<BoxCas
 // with the focus moved or not.
 TEST_P(OkBoxByKeys, EndsOnlyAsOk) {
     const BoxCase& c = GetParam();
-    const RunResult r = run(std::string("command 40004\ntopmost\n") + c.keys + "topmost\nstate\nclose\n");
+    const RunResult r = run(command_step(IDM_HELP_ABOUT) + "topmost\n" + c.keys + "topmost\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     std::vector<std::string> want = {"topmost About Tanrok for CE focus=1"};
     want.insert(want.end(), c.topmost.begin(), c.topmost.end());
     want.push_back("topmost none");
-    EXPECT_EQ(r.starting_with("topmost "), want);
-    EXPECT_EQ(r.starting_with("box ").size(), 1u);
+    EXPECT_EQ(r.starting("topmost "), want);
+    EXPECT_EQ(r.starting("box ").size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,4 +224,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.label; });
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e

@@ -2,12 +2,13 @@
 // starts the clock, ticks count up to 9999, a dead end is announced once and then
 // nothing moves, a cleared board plays its cue once, the music and cues follow the
 // music setting, and closing writes the settings after the sound has stopped.
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 #include "game/game.h"
 #include "platform/core/testing.h"
 
-namespace tanrok::testing {
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 constexpr const char* kGameOverBox = "box Tanrok for CE | Game Over.\\n  Select [File]-[New] for new game.";
@@ -28,7 +29,7 @@ class Lifecycle : public ProgramTest {};
 TEST_F(Lifecycle, FirstPaintDealsStartsTheMusicAndTheClock) {
     const RunResult r = run("state\nwait 1000\nstate\nwait 2500\nstate\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(field(states[0], "tilesLeft"), "144");
     EXPECT_EQ(field(states[0], "difficulty"), "40012");
@@ -48,12 +49,12 @@ TEST_F(Lifecycle, FirstPaintDealsStartsTheMusicAndTheClock) {
 // One long run: the counter stops at 9999, and a board cleared then does not beat
 // an unfilled slot (9999 as well), so it earns only the congratulation box.
 TEST_F(Lifecycle, TicksStopAtTheLimitAndSuchATimeEntersNoSlot) {
-    write_score_file(score_file(kScoreHeader, kNewEntries, 40011, 40014));
+    write_score_file(score_file(kScoreHeader, kNewEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_OFF));
     const Bytes before = read_score_file();
     const RunResult r = run("wait 9998000\nstate\nwait 1000\nstate\nwait 5000\nstate\nsolve\n" + pairs(36) +
                             "snapshot cleared\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(field(states[0], "elapsedSeconds"), "9998");
     EXPECT_EQ(field(states[1], "elapsedSeconds"), "9999");
@@ -64,10 +65,10 @@ TEST_F(Lifecycle, TicksStopAtTheLimitAndSuchATimeEntersNoSlot) {
 }
 
 TEST_F(Lifecycle, DeadEndIsAnnouncedOnceAndThenNothingMoves) {
-    write_score_file(score_file(kScoreHeader, kNewEntries, 40011, 40013));
+    write_score_file(score_file(kScoreHeader, kNewEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_ON));
     const RunResult r = run("wait 4000\nsolve dead-end\n" + pairs(72) +
-                            "state\nanswer ok\nwait 3000\nstate\n"
-                            "command 40008\ncommand 40002\nrepaint\nstate\nclose\n");
+                            "state\nanswer ok\nwait 3000\nstate\n" +
+                            command_step(IDM_FILE_HINT) + command_step(IDM_FILE_UNDO) + "repaint\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count(kGameOverBox), 1);
     const int box = r.find(kGameOverBox);
@@ -75,7 +76,7 @@ TEST_F(Lifecycle, DeadEndIsAnnouncedOnceAndThenNothingMoves) {
     EXPECT_EQ(r.log[static_cast<std::size_t>(box - 1)], "sound 110 4");
     EXPECT_EQ(r.log[static_cast<std::size_t>(box - 2)], "sleep 500");
     EXPECT_EQ(r.log[static_cast<std::size_t>(box - 3)], "sound stop");
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(field(states[0], "gameOver"), "1");
     EXPECT_EQ(field(states[0], "undoCount"), "0");
@@ -101,18 +102,18 @@ TEST_F(Lifecycle, PressesAfterADeadEndDoNothing) {
         }
         return host::headless::StepOutcome::Done;
     };
-    write_score_file(score_file(kScoreHeader, kNewEntries, 40011, 40013));
+    write_score_file(score_file(kScoreHeader, kNewEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_ON));
     const RunResult r =
         run("solve dead-end\n" + pairs(72) + "answer ok\nstate\nboard\npress-any-tile\nstate\nboard\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(field(states[1], "selectionActive"), "0");
     EXPECT_EQ(states[1], states[0]);
 }
 
 TEST_F(Lifecycle, ClearedBoardPlaysItsCueOnce) {
-    write_score_file(score_file(kScoreHeader, kNewEntries, 40011, 40013));
+    write_score_file(score_file(kScoreHeader, kNewEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_ON));
     const RunResult r = run("solve\n" + pairs(36) + "repaint\nwait 2000\nrepaint\nanswer cancel\nanswer ok\nrepaint\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("sound 111 4"), 1);
@@ -125,7 +126,7 @@ TEST_F(Lifecycle, ClearedBoardPlaysItsCueOnce) {
 }
 
 TEST_F(Lifecycle, MusicOffSilencesMusicCuesAndPauses) {
-    write_score_file(score_file(kScoreHeader, kNewEntries, 40011, 40014));
+    write_score_file(score_file(kScoreHeader, kNewEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_OFF));
     const RunResult dead = run("solve dead-end\n" + pairs(36) + "answer ok\nclose\n");
     ASSERT_EQ(dead.status, 0) << dead.errors;
     EXPECT_EQ(dead.count(kGameOverBox), 1);
@@ -173,7 +174,7 @@ TEST_F(Lifecycle, ClosingWritesTheSettingsInForceAfterTheSoundStops) {
         g_log_text = text;
         g_log_size = size;
     };
-    const RunResult r = run("command 40011\ncommand 40014\nwatch-files\nclose\n");
+    const RunResult r = run(command_step(IDM_OPTION_EASY) + command_step(IDM_OPTION_BGM_OFF) + "watch-files\nclose\n");
     platform::clear_file_faults();
     g_log_out = nullptr;
     ASSERT_EQ(r.status, 0) << r.errors;
@@ -186,9 +187,9 @@ TEST_F(Lifecycle, ClosingWritesTheSettingsInForceAfterTheSoundStops) {
     }
     const Bytes file = read_score_file();
     ASSERT_EQ(file.size(), 154u);
-    EXPECT_EQ(get32(file, 146), 40011);
-    EXPECT_EQ(get32(file, 150), 40014);
+    EXPECT_EQ(get32(file, 146), IDM_OPTION_EASY);
+    EXPECT_EQ(get32(file, 150), IDM_OPTION_BGM_OFF);
 }
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e

@@ -1,9 +1,10 @@
 // Every menu command taken from the menu itself, by presses on the bar and its
 // pop-ups and by the keyboard, with the check marks, the questions of New and Quit
 // answered both ways, and the settings that Quit leaves in the file.
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
-namespace tanrok::testing {
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 std::string field(const std::string& state, const std::string& name) {
@@ -16,18 +17,6 @@ std::string field(const std::string& state, const std::string& name) {
 }
 
 class Menu : public ProgramTest {};
-
-TEST_F(Menu, MarksAtStartFollowTheFile) {
-    write_score_file(score_file(kScoreHeader, std::vector<std::pair<int32_t, std::u16string>>(6, {9999, u"nobody"}),
-                                40011, 40014));
-    const RunResult r = run("marks\nstate\nclose\n");
-    ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.count("marks gravity=0 easy=1 normal=0 on=0 off=1"), 1);
-    const std::vector<std::string> states = r.starting_with("state ");
-    ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(field(states[0], "tilesLeft"), "72");
-    EXPECT_EQ(field(states[0], "bgmSetting"), "40014");
-}
 
 struct OptionCase {
     const char* label;
@@ -45,11 +34,11 @@ TEST_P(Options, ChosenFromTheMenuMarkAndDeal) {
     const OptionCase& c = GetParam();
     const RunResult r = run(std::string("wait 3000\nmarks\n") + c.steps + "marks\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> marks = r.starting_with("marks ");
+    const std::vector<std::string> marks = r.starting("marks ");
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0], "marks gravity=0 easy=0 normal=1 on=1 off=0");
     EXPECT_EQ(marks[1], std::string("marks ") + c.marks);
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(field(states[0], "tilesLeft"), c.tilesLeft);
     EXPECT_EQ(field(states[0], "gravityOn"), c.gravityOn);
@@ -90,7 +79,7 @@ TEST_F(Menu, ChoosingALevelRepaintsTheBoard) {
     };
     const RunResult r = run("probe\nmenu-title 1\nmenu-item 2\nprobe\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> probes = r.starting_with("probe ");
+    const std::vector<std::string> probes = r.starting("probe ");
     ASSERT_EQ(probes.size(), 2u);
     EXPECT_NE(probes[0], "probe 32896") << "a tile lies there on the normal board";
     EXPECT_EQ(probes[1], "probe 32896") << "teal background on the easy board";
@@ -112,12 +101,12 @@ TEST_F(Menu, FileCommandsByPressesAndKeys) {
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("box [File]-[New] | New Game ?"), 2);
     EXPECT_EQ(r.count("box [File]-[Quit] | Really Quit ?"), 2);
-    EXPECT_EQ(r.starting_with("box High Score | ").size(), 1u);
-    const std::vector<std::string> about = r.starting_with("box About Tanrok for CE | ");
+    EXPECT_EQ(r.starting("box High Score | ").size(), 1u);
+    const std::vector<std::string> about = r.starting("box About Tanrok for CE | ");
     ASSERT_EQ(about.size(), 1u);
     EXPECT_TRUE(about[0].starts_with("box About Tanrok for CE | Tanrok for CE ver 0.20\\n  (SVGA edition)\\n"))
         << about[0];
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 6u);
     EXPECT_EQ(field(states[0], "elapsedSeconds"), "2") << "New answered No deals nothing";
     EXPECT_EQ(field(states[1], "tilesLeft"), "142");
@@ -130,8 +119,8 @@ TEST_F(Menu, FileCommandsByPressesAndKeys) {
     EXPECT_EQ(r.log.back(), "exit 0");
     EXPECT_EQ(r.log[r.log.size() - 2], "sound stop");
     const Bytes file = read_score_file();
-    EXPECT_EQ(get32(file, 146), 40011) << "Quit writes the settings in force";
-    EXPECT_EQ(get32(file, 150), 40013);
+    EXPECT_EQ(get32(file, 146), IDM_OPTION_EASY) << "Quit writes the settings in force";
+    EXPECT_EQ(get32(file, 150), IDM_OPTION_BGM_ON);
 }
 
 TEST_F(Menu, CloseBoxEndsTheProgramAndWritesTheSettings) {
@@ -141,24 +130,16 @@ TEST_F(Menu, CloseBoxEndsTheProgramAndWritesTheSettings) {
         }
         RECT bar;
         GetClientRect(g_commandBar, &bar);
-        const POINT p = platform::client_to_screen(g_commandBar, POINT{bar.right - 13, bar.bottom / 2});
-        host::Event down;
-        down.type = host::EventType::MouseDown;
-        down.x = p.x;
-        down.y = p.y;
-        host::Event up = down;
-        up.type = host::EventType::MouseUp;
-        platform::inject_event(down);
-        platform::inject_event(up);
+        press_in(g_commandBar, POINT{bar.right - 13, bar.bottom / 2});
         return host::headless::StepOutcome::Done;
     };
     // The step after the press never runs when the press ended the program.
-    const RunResult r = run("command 40014\npress-close-box\nstate\n");
+    const RunResult r = run(command_step(IDM_OPTION_BGM_OFF) + "press-close-box\nstate\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_TRUE(r.starting_with("state ").empty());
+    EXPECT_TRUE(r.starting("state ").empty());
     EXPECT_EQ(r.log.back(), "exit 0");
-    EXPECT_EQ(get32(read_score_file(), 150), 40014);
+    EXPECT_EQ(get32(read_score_file(), 150), IDM_OPTION_BGM_OFF);
 }
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e

@@ -1,9 +1,13 @@
 // The record check after boards cleared by real presses: the name dialog in its
 // ways of ending, the slot a time takes, the table shown and the bytes written,
-// on both levels, with damaged and short files, and the arming of the check.
-#include "tests/e2e/harness.h"
+// on both levels, with damaged and short files (the arming of the check and the
+// records after the first of a run are the tanrok-script suite's).
+#include <fstream>
 
-namespace tanrok::testing {
+#include "tests/support/program.h"
+
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 using Entries = std::vector<std::pair<int32_t, std::u16string>>;
@@ -28,7 +32,7 @@ class NameDialog : public Records, public ::testing::WithParamInterface<DialogCa
 
 TEST_P(NameDialog, FirstRecordOfARunOnANewFile) {
     const DialogCase& c = GetParam();
-    const RunResult r = run("command 40011\n" + clear_easy(57) + c.steps + "snapshot record\nanswer ok\nclose\n");
+    const RunResult r = run(command_step(IDM_OPTION_EASY) + clear_easy(57) + c.steps + "snapshot record\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count("dialog Dialog"), 1);
     EXPECT_EQ(r.count(table_box(std::string(" Easy 1:   57 : ") + c.shown +
@@ -44,9 +48,9 @@ TEST_P(NameDialog, FirstRecordOfARunOnANewFile) {
         EXPECT_EQ(name_at(file, e), u"nobody") << "entry " << e;
     }
     // The record puts back the settings the file held; the exit writes those in force.
-    EXPECT_EQ(get32(file, 146), 40012);
-    EXPECT_EQ(get32(file, 150), 40013);
-    EXPECT_EQ(get32(read_score_file(), 146), 40011);
+    EXPECT_EQ(get32(file, 146), IDM_OPTION_NORMAL);
+    EXPECT_EQ(get32(file, 150), IDM_OPTION_BGM_ON);
+    EXPECT_EQ(get32(read_score_file(), 146), IDM_OPTION_EASY);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,21 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"twelve_characters", "type ABCDEFGHIJKL\nanswer ok\n", u"ABCDEFGHI", "ABCDEFGHI"},
                       DialogCase{"enter_key", "type Kenji\nkey Enter\n", u"Kenji", "Kenji"}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return info.param.label; });
-
-TEST_F(Records, SecondRecordOfARunOffersTheLastNameWhollySelected) {
-    // Typing over a wholly selected name replaces it; anything else would keep "Aiko".
-    const RunResult r = run("command 40011\n" + clear_easy(60) + "type Aiko\nanswer ok\nanswer ok\n" +
-                            "command 40005\nanswer yes\n" + clear_easy(50) + "type Bo\nanswer ok\nanswer ok\n" +
-                            "command 40005\nanswer yes\n" + clear_easy(40) + "answer cancel\nanswer ok\nclose\n");
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const Bytes file = read_score_file();
-    EXPECT_EQ(get32(file, 2), 40);
-    EXPECT_EQ(name_at(file, 0), u"Bo") << "Cancel keeps the name confirmed last";
-    EXPECT_EQ(get32(file, 26), 50);
-    EXPECT_EQ(name_at(file, 1), u"Bo");
-    EXPECT_EQ(get32(file, 50), 60);
-    EXPECT_EQ(name_at(file, 2), u"Aiko");
-}
 
 struct SlotCase {
     const char* label;
@@ -87,9 +76,9 @@ class Slots : public Records, public ::testing::WithParamInterface<SlotCase> {};
 
 TEST_P(Slots, TimeTakesTheFirstSlotOfItsLevelWithALongerTime) {
     const SlotCase& c = GetParam();
-    const Bytes before = score_file(kScoreHeader, c.entries, c.level, 40014);
+    const Bytes before = score_file(kScoreHeader, c.entries, c.level, IDM_OPTION_BGM_OFF);
     write_score_file(before);
-    const std::string clear = c.level == 40011 ? clear_easy(c.seconds) : clear_normal(c.seconds);
+    const std::string clear = c.level == IDM_OPTION_EASY ? clear_easy(c.seconds) : clear_normal(c.seconds);
     const std::string dialog = c.slot >= 0 ? "type Zed\nanswer ok\n" : "";
     const RunResult r = run(clear + dialog + "snapshot record\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
@@ -101,18 +90,18 @@ TEST_P(Slots, TimeTakesTheFirstSlotOfItsLevelWithALongerTime) {
         return;
     }
     EXPECT_EQ(r.count("dialog Dialog"), 1);
-    const std::vector<std::string> tables = r.starting_with("box High Score | ");
+    const std::vector<std::string> tables = r.starting("box High Score | ");
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_NE(tables[0].find(c.tableLines), std::string::npos) << tables[0];
     ASSERT_EQ(file.size(), 154u);
-    const Bytes expected = score_file(kScoreHeader, c.after, c.level, 40014);
+    const Bytes expected = score_file(kScoreHeader, c.after, c.level, IDM_OPTION_BGM_OFF);
     for (int e = 0; e < 6; ++e) {
         EXPECT_EQ(get32(file, 2 + 24 * static_cast<std::size_t>(e)), c.after[static_cast<std::size_t>(e)].first)
             << "entry " << e;
         EXPECT_EQ(name_at(file, e), c.after[static_cast<std::size_t>(e)].second) << "entry " << e;
     }
     // The other level's entries pass through byte for byte.
-    const std::size_t other = c.level == 40011 ? 74 : 2;
+    const std::size_t other = c.level == IDM_OPTION_EASY ? 74 : 2;
     EXPECT_TRUE(std::equal(file.begin() + static_cast<std::ptrdiff_t>(other),
                            file.begin() + static_cast<std::ptrdiff_t>(other + 72),
                            before.begin() + static_cast<std::ptrdiff_t>(other)));
@@ -123,15 +112,15 @@ const Entries kEasyPlayed = {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {300, u"Ell
 INSTANTIATE_TEST_SUITE_P(
     Records, Slots,
     ::testing::Values(
-        SlotCase{"equal_to_easy_1_goes_behind", 40011, kEasyPlayed, 57, 1,
+        SlotCase{"equal_to_easy_1_goes_behind", IDM_OPTION_EASY, kEasyPlayed, 57, 1,
                  {{57, u"Ben"}, {57, u"Zed"}, {70, u"Cy"}, {300, u"Ell"}, {400, u"Fu"}, {500, u"Gin"}},
                  " Easy 1:   57 : Ben\\n Easy 2:   57 : Zed\\n Easy 3:   70 : Cy\\n Normal 1:  300 : Ell\\n"},
-        SlotCase{"equal_to_easy_3_enters_nothing", 40011, kEasyPlayed, 80, -1, {}},
-        SlotCase{"longer_than_easy_3_enters_nothing", 40011, kEasyPlayed, 81, -1, {}},
-        SlotCase{"normal_moves_only_normal", 40012, kEasyPlayed, 350, 4,
+        SlotCase{"equal_to_easy_3_enters_nothing", IDM_OPTION_EASY, kEasyPlayed, 80, -1, {}},
+        SlotCase{"longer_than_easy_3_enters_nothing", IDM_OPTION_EASY, kEasyPlayed, 81, -1, {}},
+        SlotCase{"normal_moves_only_normal", IDM_OPTION_NORMAL, kEasyPlayed, 350, 4,
                  {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {300, u"Ell"}, {350, u"Zed"}, {400, u"Fu"}},
                  " Easy 3:   80 : Di\\n Normal 1:  300 : Ell\\n Normal 2:  350 : Zed\\n Normal 3:  400 : Fu\\n"},
-        SlotCase{"damaged_top_bit_is_displaced", 40012,
+        SlotCase{"damaged_top_bit_is_displaced", IDM_OPTION_NORMAL,
                  {{57, u"Ben"}, {70, u"Cy"}, {80, u"Di"}, {static_cast<int32_t>(0x80000005u), u"Bad"},
                   {100, u"Ho"}, {200, u"Io"}},
                  150, 3,
@@ -144,9 +133,9 @@ TEST_F(Records, DamagedEntriesShowInTheTableWithinTheirBytes) {
     Bytes before = score_file(kScoreHeader,
                               {{57, u"Ben"}, {70, u"ABCDEFGHIJ"}, {80, u"Di"}, {static_cast<int32_t>(0x80000005u), u"Bad"},
                                {100, u"Ho"}, {200, u"Io"}},
-                              40012, 40013);
+                              IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON);
     write_score_file(before);
-    const RunResult r = run("command 40009\nanswer ok\nclose\n");
+    const RunResult r = run(command_step(IDM_FILE_HIGHSCORE) + "answer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.count(table_box(" Easy 1:   57 : Ben\\n Easy 2:   70 : ABCDEFGHI\\n Easy 3:   80 : Di\\n"
                                 " Normal 1: -2147483643 : Bad\\n Normal 2:  100 : Ho\\n Normal 3:  200 : Io\\n")),
@@ -170,7 +159,7 @@ TEST_P(SettingsAsRead, TheRecordWritesBackTheWordsTheFileHeld) {
     before.resize(c.size);
     write_score_file(before);
     // The level in force is easy whatever the file says, so the board is easy.
-    const RunResult r = run("command 40011\ncommand 40014\n" + clear_easy(30) +
+    const RunResult r = run(command_step(IDM_OPTION_EASY) + command_step(IDM_OPTION_BGM_OFF) + clear_easy(30) +
                             "type Jo\nanswer ok\nsnapshot record\nanswer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     const Bytes& file = snapshots_["record"];
@@ -179,24 +168,24 @@ TEST_P(SettingsAsRead, TheRecordWritesBackTheWordsTheFileHeld) {
     EXPECT_EQ(get32(file, 146), c.writtenLevel);
     EXPECT_EQ(get32(file, 150), c.writtenMusic);
     const Bytes exit = read_score_file();
-    EXPECT_EQ(get32(exit, 146), 40011);
-    EXPECT_EQ(get32(exit, 150), 40014);
+    EXPECT_EQ(get32(exit, 146), IDM_OPTION_EASY);
+    EXPECT_EQ(get32(exit, 150), IDM_OPTION_BGM_OFF);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, SettingsAsRead,
-                         ::testing::Values(SettingsWordsCase{"valid_words", 154, 40012, 40013, 40012, 40013},
-                                           SettingsWordsCase{"bad_words_stay_bad", 154, 12345, 40012, 12345, 40012},
-                                           SettingsWordsCase{"music_word_missing", 150, 40011, 0, 40011, 40013},
-                                           SettingsWordsCase{"both_missing", 146, 0, 0, 40012, 40013},
-                                           SettingsWordsCase{"entries_cut_short", 60, 0, 0, 40012, 40013}),
+                         ::testing::Values(SettingsWordsCase{"valid_words", 154, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON},
+                                           SettingsWordsCase{"bad_words_stay_bad", 154, 12345, IDM_OPTION_NORMAL, 12345, IDM_OPTION_NORMAL},
+                                           SettingsWordsCase{"music_word_missing", 150, IDM_OPTION_EASY, 0, IDM_OPTION_EASY, IDM_OPTION_BGM_ON},
+                                           SettingsWordsCase{"both_missing", 146, 0, 0, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON},
+                                           SettingsWordsCase{"entries_cut_short", 60, 0, 0, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON}),
                          [](const ::testing::TestParamInfo<SettingsWordsCase>& info) { return info.param.label; });
 
 TEST_F(Records, HighScoreWithoutAFileShowsSixEmptySlots) {
     std::filesystem::create_directories(dir_);
     { std::ofstream(dir_ / "Windows") << "not a folder"; }
-    const RunResult r = run("command 40009\nanswer ok\nclose\n");
+    const RunResult r = run(command_step(IDM_FILE_HIGHSCORE) + "answer ok\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.starting_with("box ").size(), 1u) << "no message about the file";
+    EXPECT_EQ(r.starting("box ").size(), 1u) << "no message about the file";
     EXPECT_EQ(r.count(table_box(" Easy 1: 9999 : nobody\\n Easy 2: 9999 : nobody\\n Easy 3: 9999 : nobody\\n"
                                 " Normal 1: 9999 : nobody\\n Normal 2: 9999 : nobody\\n Normal 3: 9999 : nobody\\n")),
               1);
@@ -208,11 +197,11 @@ TEST_F(Records, UnusableDataFolderPlaysOnWithoutAnyMessage) {
     // writes nothing.
     std::filesystem::create_directories(dir_);
     { std::ofstream(dir_ / "Windows") << "not a folder"; }
-    const RunResult r = run("state\ncommand 40011\n" + clear_easy(30) + "repaint\nstate\nclose\n");
+    const RunResult r = run("state\n" + command_step(IDM_OPTION_EASY) + clear_easy(30) + "repaint\nstate\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_TRUE(r.starting_with("box ").empty());
+    EXPECT_TRUE(r.starting("box ").empty());
     EXPECT_EQ(r.count("dialog Dialog"), 0);
-    const std::vector<std::string> states = r.starting_with("state ");
+    const std::vector<std::string> states = r.starting("state ");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_NE(states[0].find(" difficulty=40012 bgmSetting=40013 "), std::string::npos) << states[0];
     EXPECT_NE(states[1].find("state tilesLeft=0 "), std::string::npos) << states[1];
@@ -220,21 +209,5 @@ TEST_F(Records, UnusableDataFolderPlaysOnWithoutAnyMessage) {
     EXPECT_EQ(r.log.back(), "exit 0");
 }
 
-TEST_F(Records, GravityNeverArmsTheCheckALevelOrMusicChoiceAlwaysDoes) {
-    const RunResult r = run("command 40011\n" + clear_easy(20) + "type Aiko\nanswer ok\nanswer ok\n" +
-                            // Two toggles: a new board with gravity off again, the check still disarmed.
-                            "command 40006\ncommand 40006\n" + clear_easy(21) + "repaint\n" +
-                            // The same level again arms it, and a repaint of the cleared board checks again.
-                            "command 40011\nrepaint\nanswer ok\nanswer ok\n" +
-                            // A music choice that changes deals and arms.
-                            "command 40014\n" + clear_easy(22) + "answer ok\nanswer ok\nclose\n");
-    ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.count("dialog Dialog"), 3);
-    const Bytes file = read_score_file();
-    EXPECT_EQ(get32(file, 2), 20);
-    EXPECT_EQ(get32(file, 26), 21) << "the repeated check records the same board's time";
-    EXPECT_EQ(get32(file, 50), 22);
-}
-
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e

@@ -9,23 +9,26 @@
 namespace tanrok::e2e {
 namespace {
 
+using namespace std::string_view_literals;
+
 struct EndingCase {
     const char* name;
-    const char* steps;   // before `end`, after the level and music are chosen
+    int command;         // a menu command given before `end`, after the level and music are chosen (0: none)
+    const char* steps;   // steps after it
     int32_t music;       // the music command given first (a deal with music on plays the cue)
     const char* box;     // the box open when the program is told to end, or nullptr
 };
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 
 const EndingCase kEndings[] = {
-    {"in_the_main_loop", "", MUSIC_OFF, nullptr},
-    {"quit_question_open", "command 40003\n", MUSIC_OFF, "box [File]-[Quit] | Really Quit ?"},
+    {"in_the_main_loop", 0, "", MUSIC_OFF, nullptr},
+    {"quit_question_open", IDM_FILE_QUIT, "", MUSIC_OFF, "box [File]-[Quit] | Really Quit ?"},
     // A Yes here would deal a new board, which plays the music's start again.
-    {"new_question_open", "command 40005\n", MUSIC_ON, "box [File]-[New] | New Game ?"},
-    {"about_box_open", "command 40004\n", MUSIC_OFF,
+    {"new_question_open", IDM_FILE_NEW, "", MUSIC_ON, "box [File]-[New] | New Game ?"},
+    {"about_box_open", IDM_HELP_ABOUT, "", MUSIC_OFF,
      "box About Tanrok for CE | Tanrok for CE ver 0.20\\n  (SVGA edition)\\n  Rebuilt in C++20 to play on the desktop"},
-    {"high_score_box_open", "command 40009\n", MUSIC_OFF, "box High Score | "},
-    {"menu_open", "key Alt\nkey Down\n", MUSIC_OFF, nullptr},
+    {"high_score_box_open", IDM_FILE_HIGHSCORE, "", MUSIC_OFF, "box High Score | "},
+    {"menu_open", 0, "key Alt\nkey Down\n", MUSIC_OFF, nullptr},
 };
 
 class Ending : public testing::TestWithParam<EndingCase> {};
@@ -34,7 +37,11 @@ TEST_P(Ending, EndsWithZeroAndKeepsTheSettingsChosen) {
     const EndingCase& c = GetParam();
     DataDir data;
     Script script;
-    script.command(EASY).command(c.music).append(c.steps).step("end");
+    script.command(EASY).command(c.music);
+    if (c.command != 0) {
+        script.command(c.command);
+    }
+    script.append(c.steps).step("end");
     // Steps after `end` are never taken: the program is gone by then.
     script.command(NORMAL).command(MUSIC_ON == c.music ? MUSIC_OFF : MUSIC_ON);
     const ScriptRun run = run_script(data, "count", script);
@@ -79,7 +86,7 @@ TEST(EndingInTheNameDialog, KeepsTheLastConfirmedNameAndTheSettings) {
     Script script;
     script.append(clear_steps(deals.clearing(false), program_origin(), 40'000));
     script.type("Mei").answer("ok").answer("ok");
-    script.command(40005).answer("yes");
+    script.command(IDM_FILE_NEW).answer("yes");
     deals.dealt(EASY);
     script.append(clear_steps(deals.clearing(false), program_origin(), 50'000));
     script.type("Zed").step("end");
@@ -88,15 +95,16 @@ TEST(EndingInTheNameDialog, KeepsTheLastConfirmedNameAndTheSettings) {
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.starting("dialog ").size(), 2u) << run.dump();
 
+    // Names are copied with their terminator over the field they land in: "Mei"
+    // over "nobody" leaves "dy" behind.
     ScoreImage expected = before;
-    // Names are copied with their terminator over the field they land in.
-    expected.entries[0].seconds = 40;
-    copy_name(expected.entries[0], u"Mei");
-    expected.entries[1].seconds = 50;
-    copy_name(expected.entries[1], u"Mei");
+    expected.entries[0] = field(40, u"Mei\0dy"sv);
+    expected.entries[1] = field(50, u"Mei\0dy"sv);
     const auto tables = run.starting("box High Score");
     ASSERT_EQ(tables.size(), 2u) << run.dump();
-    EXPECT_EQ(tables[1], box_line("High Score", table_text(expected)));
+    EXPECT_EQ(tables[1], table_box({" Easy 1:   40 : Mei", " Easy 2:   50 : Mei", " Easy 3: 9999 : nobody",
+                                    " Normal 1: 9999 : nobody", " Normal 2: 9999 : nobody",
+                                    " Normal 3: 9999 : nobody"}));
     EXPECT_EQ(run.log.back(), "exit 0");
     const auto written = data.read_score();
     ASSERT_TRUE(written.has_value());

@@ -15,6 +15,11 @@ ScoreImage file_with(int32_t level, int32_t music) {
     return image;
 }
 
+// The table of a file of unfilled slots.
+const std::string kUnfilledTable =
+    table_box({" Easy 1: 9999 : nobody", " Easy 2: 9999 : nobody", " Easy 3: 9999 : nobody",
+               " Normal 1: 9999 : nobody", " Normal 2: 9999 : nobody", " Normal 3: 9999 : nobody"});
+
 // ---- Every item, every way ------------------------------------------------------
 
 struct ItemCase {
@@ -24,8 +29,8 @@ struct ItemCase {
 void PrintTo(const ItemCase& c, std::ostream* out) { *out << c.name; }
 
 const ItemCase kItems[] = {
-    {"new", 40005},  {"undo", 40002},   {"hint", 40008},    {"high_score", 40009}, {"quit", 40003},  {"gravity", 40006},
-    {"easy", 40011}, {"normal", 40012}, {"bgm_on", 40013}, {"bgm_off", 40014},   {"about", 40004},
+    {"new", IDM_FILE_NEW},  {"undo", IDM_FILE_UNDO},   {"hint", IDM_FILE_HINT},    {"high_score", IDM_FILE_HIGHSCORE}, {"quit", IDM_FILE_QUIT},  {"gravity", IDM_OPTION_GRAVITY},
+    {"easy", IDM_OPTION_EASY}, {"normal", IDM_OPTION_NORMAL}, {"bgm_on", IDM_OPTION_BGM_ON}, {"bgm_off", IDM_OPTION_BGM_OFF},   {"about", IDM_HELP_ABOUT},
 };
 
 const Access kAccesses[] = {Access::Press, Access::Arrows, Access::Mnemonic};
@@ -46,8 +51,8 @@ class MenuItemTest : public testing::TestWithParam<std::tuple<ItemCase, Access>>
 TEST_P(MenuItemTest, CarriesOutItsCommand) {
     const ItemCase& item = std::get<0>(GetParam());
     const Access access = std::get<1>(GetParam());
-    const int32_t level = item.id == 40012 ? EASY : NORMAL;
-    const int32_t music = item.id == 40014 ? MUSIC_ON : MUSIC_OFF;
+    const int32_t level = item.id == IDM_OPTION_NORMAL ? EASY : NORMAL;
+    const int32_t music = item.id == IDM_OPTION_BGM_OFF ? MUSIC_ON : MUSIC_OFF;
     const ScoreImage before = file_with(level, music);
     DataDir data;
     data.write_score(before);
@@ -60,10 +65,10 @@ TEST_P(MenuItemTest, CarriesOutItsCommand) {
     script.state();
     choose(script, access, item.id);
     switch (item.id) {
-        case 40005: script.answer("yes"); break;
-        case 40003: script.answer("no"); break;
-        case 40009:
-        case 40004: script.answer("ok"); break;
+        case IDM_FILE_NEW: script.answer("yes"); break;
+        case IDM_FILE_QUIT: script.answer("no"); break;
+        case IDM_FILE_HIGHSCORE:
+        case IDM_HELP_ABOUT: script.answer("ok"); break;
         default: break;
     }
     script.state();
@@ -75,37 +80,37 @@ TEST_P(MenuItemTest, CarriesOutItsCommand) {
     ASSERT_EQ(state_of(run, "tilesLeft", 0), oneRemoved) << run.dump();
     const auto boxes = run.starting("box ");
     switch (item.id) {
-        case 40005:  // New, answered Yes: a fresh deal
+        case IDM_FILE_NEW:  // New, answered Yes: a fresh deal
             EXPECT_EQ(boxes, std::vector<std::string>{box_line("[File]-[New]", "New Game ?")}) << run.dump();
             EXPECT_EQ(state_of(run, "tilesLeft", 1), full);
             break;
-        case 40002:  // Undo puts the pair back
+        case IDM_FILE_UNDO:  // Undo puts the pair back
             EXPECT_TRUE(boxes.empty()) << run.dump();
             EXPECT_EQ(state_of(run, "tilesLeft", 1), full);
             break;
-        case 40008:  // Hint marks a pair
+        case IDM_FILE_HINT:  // Hint marks a pair
             EXPECT_TRUE(boxes.empty()) << run.dump();
             EXPECT_EQ(state_of(run, "hintShown", 1), "1") << run.dump();
             break;
-        case 40009:
-            EXPECT_EQ(boxes, std::vector<std::string>{box_line("High Score", table_text(before))}) << run.dump();
+        case IDM_FILE_HIGHSCORE:
+            EXPECT_EQ(boxes, std::vector<std::string>{kUnfilledTable}) << run.dump();
             break;
-        case 40003:  // Quit, answered No: the game goes on
+        case IDM_FILE_QUIT:  // Quit, answered No: the game goes on
             EXPECT_EQ(boxes, std::vector<std::string>{box_line("[File]-[Quit]", "Really Quit ?")}) << run.dump();
             EXPECT_EQ(state_of(run, "tilesLeft", 1), oneRemoved);
             break;
-        case 40006:
+        case IDM_OPTION_GRAVITY:
             EXPECT_EQ(state_of(run, "gravityOn", 1), "1") << run.dump();
             EXPECT_EQ(state_of(run, "tilesLeft", 1), full);
             break;
-        case 40011:
+        case IDM_OPTION_EASY:
             EXPECT_EQ(state_of(run, "tilesLeft", 1), "72") << run.dump();
             break;
-        case 40012:
+        case IDM_OPTION_NORMAL:
             EXPECT_EQ(state_of(run, "tilesLeft", 1), "144") << run.dump();
             break;
-        case 40013:  // the music starts again with the new deal
-        case 40014: {  // the music of the first deal stops, and no other starts
+        case IDM_OPTION_BGM_ON:  // the music starts again with the new deal
+        case IDM_OPTION_BGM_OFF: {  // the music of the first deal stops, and no other starts
             std::vector<std::string> sounds;
             int states = 0;  // the sounds between the two state lines
             for (const std::string& line : run.log) {
@@ -116,11 +121,11 @@ TEST_P(MenuItemTest, CarriesOutItsCommand) {
             }
             const std::vector<std::string> on = {"sound stop", "sleep 500", "sound 109 13"};
             const std::vector<std::string> off = {"sound stop"};
-            EXPECT_EQ(sounds, item.id == 40013 ? on : off) << run.dump();
+            EXPECT_EQ(sounds, item.id == IDM_OPTION_BGM_ON ? on : off) << run.dump();
             EXPECT_EQ(state_of(run, "tilesLeft", 1), full);
             break;
         }
-        case 40004: {
+        case IDM_HELP_ABOUT: {
             ASSERT_EQ(boxes.size(), 1u) << run.dump();
             const std::string start = box_line("About Tanrok for CE", "Tanrok for CE ver 0.20\n  (SVGA edition)\n");
             EXPECT_EQ(boxes[0].compare(0, start.size(), start), 0) << boxes[0];
@@ -189,16 +194,16 @@ TEST_P(MarksTest, FollowTheFileAtStartAndEveryOptionCommand) {
     const StartMarks& c = GetParam();
     DataDir data;
     data.write_score(file_with(c.levelWord, c.musicWord));
-    const int otherLevel = c.easy ? 40012 : 40011;
-    const int otherMusic = c.on ? 40014 : 40013;
-    const int sameLevel = c.easy ? 40011 : 40012;
+    const int otherLevel = c.easy ? IDM_OPTION_NORMAL : IDM_OPTION_EASY;
+    const int otherMusic = c.on ? IDM_OPTION_BGM_OFF : IDM_OPTION_BGM_ON;
+    const int sameLevel = c.easy ? IDM_OPTION_EASY : IDM_OPTION_NORMAL;
 
     Script script;
     const fs::path dir = data.path();
     shoot_option_menu(script, dir / "start.png");
-    choose(script, Access::Press, 40006);
+    choose(script, Access::Press, IDM_OPTION_GRAVITY);
     shoot_option_menu(script, dir / "gravity_on.png");
-    choose(script, Access::Mnemonic, 40006);
+    choose(script, Access::Mnemonic, IDM_OPTION_GRAVITY);
     shoot_option_menu(script, dir / "gravity_off.png");
     choose(script, Access::Arrows, otherLevel);
     shoot_option_menu(script, dir / "level.png");
@@ -236,11 +241,11 @@ TEST(Repaint, MenuAndBoxLeaveNothingBehindAndALevelChangeRedrawsTheBoard) {
 
     Script script;
     script.shot(dir / "before.png");
-    choose(script, Access::Press, 40009);
+    choose(script, Access::Press, IDM_FILE_HIGHSCORE);
     script.answer("ok").shot(dir / "after_box.png");
-    choose(script, Access::Press, 40004);
+    choose(script, Access::Press, IDM_HELP_ABOUT);
     script.answer("ok").shot(dir / "after_about.png");
-    choose(script, Access::Press, 40011);
+    choose(script, Access::Press, IDM_OPTION_EASY);
     script.shot(dir / "easy.png");
     const ScriptRun run = run_script(data, "count", script);
     ASSERT_EQ(run.status, 0) << run.dump();
@@ -288,11 +293,11 @@ struct DealCase {
 void PrintTo(const DealCase& c, std::ostream* out) { *out << c.name; }
 
 const DealCase kDealing[] = {
-    {"gravity", NORMAL, MUSIC_OFF, 40006, "", Access::Press, NORMAL, MUSIC_OFF},
-    {"new_yes", EASY, MUSIC_OFF, 40005, "yes", Access::Arrows, EASY, MUSIC_OFF},
-    {"music_on", EASY, MUSIC_OFF, 40013, "", Access::Mnemonic, EASY, MUSIC_ON},
-    {"normal_from_easy", EASY, MUSIC_ON, 40012, "", Access::Press, NORMAL, MUSIC_ON},
-    {"easy_from_normal", NORMAL, MUSIC_OFF, 40011, "", Access::Mnemonic, EASY, MUSIC_OFF},
+    {"gravity", NORMAL, MUSIC_OFF, IDM_OPTION_GRAVITY, "", Access::Press, NORMAL, MUSIC_OFF},
+    {"new_yes", EASY, MUSIC_OFF, IDM_FILE_NEW, "yes", Access::Arrows, EASY, MUSIC_OFF},
+    {"music_on", EASY, MUSIC_OFF, IDM_OPTION_BGM_ON, "", Access::Mnemonic, EASY, MUSIC_ON},
+    {"normal_from_easy", EASY, MUSIC_ON, IDM_OPTION_NORMAL, "", Access::Press, NORMAL, MUSIC_ON},
+    {"easy_from_normal", NORMAL, MUSIC_OFF, IDM_OPTION_EASY, "", Access::Mnemonic, EASY, MUSIC_OFF},
 };
 
 class DealRepaint : public testing::TestWithParam<DealCase> {};
@@ -350,7 +355,7 @@ TEST(NewGame, NoKeepsTheGameAndYesDealsAnew) {
         Script script;
         script.append(solve::click_steps({removals[0]}, program_origin().x, program_origin().y));
         script.wait(4000).state().board();
-        choose(script, Access::Mnemonic, 40005);
+        choose(script, Access::Mnemonic, IDM_FILE_NEW);
         script.answer(yes ? "yes" : "no").wait(2000).state().board();
         const ScriptRun run = run_script(data, deals.source(), script);
         ASSERT_EQ(run.status, 0) << run.dump();
@@ -367,9 +372,10 @@ TEST(NewGame, NoKeepsTheGameAndYesDealsAnew) {
         // The board as printed before and after the question.
         const auto states = run.starting("state ");
         ASSERT_EQ(states.size(), 2u);
-        const std::size_t first = run.find(states[0]);
-        const std::size_t second = run.find(states[1], first + 1);
-        ASSERT_NE(second, std::string::npos);
+        const int first = run.find(states[0]);
+        const int second = run.find(states[1], first + 1);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
         const std::vector<std::string> boardBefore(run.log.begin() + static_cast<long>(first) + 1,
                                                    run.log.begin() + static_cast<long>(first) + 9);
         const std::vector<std::string> boardAfter(run.log.begin() + static_cast<long>(second) + 1,
@@ -386,7 +392,7 @@ TEST(Quit, NoLetsTheGameGoOnWithTheClockRunning) {
     const solve::Pixel tile = solve::cell_pixel({1, 1}, program_origin().x, program_origin().y);
     Script script;
     script.wait(3000).state();
-    choose(script, Access::Press, 40003);
+    choose(script, Access::Press, IDM_FILE_QUIT);
     script.click(tile.x, tile.y).wait(2000).answer("no").wait(5000).state();
     const ScriptRun run = run_script(data, "count", script);
     ASSERT_EQ(run.status, 0) << run.dump();
@@ -410,9 +416,9 @@ TEST(Quit, YesEndsTheRunAndWritesTheSettingsInForce) {
         int32_t music;
     };
     const Case cases[] = {
-        {"easy_and_off_chosen", Access::Mnemonic, NORMAL, MUSIC_ON, 40011, 40014, EASY, MUSIC_OFF},
-        {"normal_and_on_chosen", Access::Press, EASY, MUSIC_OFF, 40012, 40013, NORMAL, MUSIC_ON},
-        {"nothing_chosen_bad_words", Access::Arrows, 7, 40012, 0, 0, NORMAL, MUSIC_ON},
+        {"easy_and_off_chosen", Access::Mnemonic, NORMAL, MUSIC_ON, IDM_OPTION_EASY, IDM_OPTION_BGM_OFF, EASY, MUSIC_OFF},
+        {"normal_and_on_chosen", Access::Press, EASY, MUSIC_OFF, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON, NORMAL, MUSIC_ON},
+        {"nothing_chosen_bad_words", Access::Arrows, 7, IDM_OPTION_NORMAL, 0, 0, NORMAL, MUSIC_ON},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,7 +434,7 @@ TEST(Quit, YesEndsTheRunAndWritesTheSettingsInForce) {
         if (c.musicChoice != 0) {
             choose(script, c.access, c.musicChoice);
         }
-        choose(script, c.access, 40003);
+        choose(script, c.access, IDM_FILE_QUIT);
         script.answer("yes").state();
         const ScriptRun run = run_script(data, "count", script);
         ASSERT_EQ(run.status, 0) << run.dump();
@@ -461,16 +467,16 @@ struct ArmingCase {
 void PrintTo(const ArmingCase& c, std::ostream* out) { *out << c.name; }
 
 const ArmingCase kArming[] = {
-    {"gravity_never_arms", EASY, MUSIC_OFF, {{40006, ""}}, false},
-    {"gravity_twice", EASY, MUSIC_OFF, {{40006, ""}, {40006, ""}}, false},
-    {"new_yes_arms", EASY, MUSIC_OFF, {{40005, "yes"}}, true},
-    {"new_no_leaves_it", EASY, MUSIC_OFF, {{40005, "no"}, {40006, ""}}, false},
-    {"same_level_arms", EASY, MUSIC_OFF, {{40011, ""}, {40006, ""}}, false, true},
-    {"same_music_arms", NORMAL, MUSIC_OFF, {{40014, ""}, {40006, ""}}, false, true},
-    {"other_level_arms", EASY, MUSIC_OFF, {{40012, ""}}, true},
-    {"other_music_arms", EASY, MUSIC_OFF, {{40013, ""}}, true},
+    {"gravity_never_arms", EASY, MUSIC_OFF, {{IDM_OPTION_GRAVITY, ""}}, false},
+    {"gravity_twice", EASY, MUSIC_OFF, {{IDM_OPTION_GRAVITY, ""}, {IDM_OPTION_GRAVITY, ""}}, false},
+    {"new_yes_arms", EASY, MUSIC_OFF, {{IDM_FILE_NEW, "yes"}}, true},
+    {"new_no_leaves_it", EASY, MUSIC_OFF, {{IDM_FILE_NEW, "no"}, {IDM_OPTION_GRAVITY, ""}}, false},
+    {"same_level_arms", EASY, MUSIC_OFF, {{IDM_OPTION_EASY, ""}, {IDM_OPTION_GRAVITY, ""}}, false, true},
+    {"same_music_arms", NORMAL, MUSIC_OFF, {{IDM_OPTION_BGM_OFF, ""}, {IDM_OPTION_GRAVITY, ""}}, false, true},
+    {"other_level_arms", EASY, MUSIC_OFF, {{IDM_OPTION_NORMAL, ""}}, true},
+    {"other_music_arms", EASY, MUSIC_OFF, {{IDM_OPTION_BGM_ON, ""}}, true},
     {"high_score_about_undo_hint_leave_it", EASY, MUSIC_OFF,
-     {{40009, "ok"}, {40004, "ok"}, {40002, ""}, {40008, ""}, {40006, ""}}, false},
+     {{IDM_FILE_HIGHSCORE, "ok"}, {IDM_HELP_ABOUT, "ok"}, {IDM_FILE_UNDO, ""}, {IDM_FILE_HINT, ""}, {IDM_OPTION_GRAVITY, ""}}, false},
 };
 
 class Arming : public testing::TestWithParam<ArmingCase> {};
@@ -524,7 +530,7 @@ TEST_P(Arming, DecidesWhetherTheNextClearedBoardIsChecked) {
     // The tables of the records, and one more for each High Score command.
     std::size_t commanded = 0;
     for (const auto& step : c.between) {
-        commanded += step.first == 40009 ? 1 : 0;
+        commanded += step.first == IDM_FILE_HIGHSCORE ? 1 : 0;
     }
     const std::vector<std::string> tables = run.starting("box High Score");
     EXPECT_EQ(tables.size(), records + commanded) << run.dump();
@@ -547,19 +553,18 @@ TEST(Arming, GravityKeepsTheCheckArmedAtStart) {
     Deals deals("count");
     deals.dealt(EASY);
     Script script;
-    choose(script, Access::Arrows, 40006);
+    choose(script, Access::Arrows, IDM_OPTION_GRAVITY);
     deals.dealt(EASY);
     script.append(clear_steps(deals.clearing(true), program_origin(), 44'000));
     script.type("Grav").answer("ok").answer("ok");
     const ScriptRun run = run_script(data, deals.source(), script);
     ASSERT_EQ(run.status, 0) << run.dump();
     EXPECT_EQ(run.starting("dialog "), std::vector<std::string>{"dialog Dialog"}) << run.dump();
-    ScoreImage expected = file_with(EASY, MUSIC_OFF);
-    expected.entries[2] = expected.entries[1];
-    expected.entries[1] = expected.entries[0];
-    expected.entries[0].seconds = 44;
-    copy_name(expected.entries[0], u"Grav");
-    EXPECT_EQ(run.starting("box High Score"), std::vector<std::string>{box_line("High Score", table_text(expected))});
+    EXPECT_EQ(run.starting("box High Score"),
+              std::vector<std::string>{table_box({" Easy 1:   44 : Grav", " Easy 2: 9999 : nobody",
+                                                  " Easy 3: 9999 : nobody", " Normal 1: 9999 : nobody",
+                                                  " Normal 2: 9999 : nobody", " Normal 3: 9999 : nobody"})})
+        << run.dump();
 }
 
 }  // namespace

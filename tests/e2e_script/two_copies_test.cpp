@@ -9,16 +9,23 @@
 namespace tanrok::e2e {
 namespace {
 
-constexpr int32_t EASY = 40011;
-constexpr int32_t MUSIC_ON = 40013;
-constexpr int32_t MUSIC_OFF = 40014;
+using namespace std::string_view_literals;
 
-ScoreImage easy_file(const std::array<Entry, 3>& group) {
+using Group = std::array<Entry, 3>;
+using GroupLines = std::array<const char*, 3>;
+
+ScoreImage easy_file(const Group& group) {
     ScoreImage image;
     image.level = EASY;
     image.music = MUSIC_ON;
-    for (int i = 0; i < 3; ++i) image.entries[i] = group[i];
+    for (std::size_t i = 0; i < 3; ++i) image.entries[i] = group[i];
     return image;
+}
+
+// The High Score box of an easy group's lines, the normal slots unfilled.
+std::string easy_table(const GroupLines& easy) {
+    return table_box({easy[0], easy[1], easy[2], " Normal 1: 9999 : nobody", " Normal 2: 9999 : nobody",
+                      " Normal 3: 9999 : nobody"});
 }
 
 // The first board of a run cleared in `seconds`: the name dialog opens next.
@@ -36,32 +43,47 @@ Script whole_game(int seconds, const std::string& name) {
     return script;
 }
 
+// Each record by the rule on the file as its copy found it: the time takes the
+// first slot with a longer one, the names behind move down, each name copied with
+// its terminator over the field it lands in ("bob" over "nobody" leaves "dy").
 struct TwoRecords {
     const char* name;
-    std::array<Entry, 3> before;        // the easy table both copies start from
-    int first_seconds;                  // the held copy, alice
-    int second_seconds;                 // the copy that plays meanwhile, bob
-    int second_slot;                    // where bob's time enters the table as it was
-    int first_slot;                     // where alice's enters the table bob left; -1: no longer
-    std::array<Entry, 3> second_table;  // what the second copy shows
-    std::array<Entry, 3> first_table;   // what the first then shows, and the file holds
+    Group before;            // the easy table both copies start from
+    int first_seconds;       // the held copy, alice
+    int second_seconds;      // the copy that plays meanwhile, bob
+    Group second_file;       // what the second copy leaves in the file
+    GroupLines second_lines; // and shows
+    Group first_file;        // what the first then leaves
+    GroupLines first_lines;  // and shows
 };
 void PrintTo(const TwoRecords& c, std::ostream* out) { *out << c.name; }
 
 const Entry kNobody = entry(9999, u"nobody");
 const TwoRecords kTwoRecords[] = {
-    {"both_enter", {kNobody, kNobody, kNobody}, 40, 45, 0, 0, {entry(45, u"bob"), kNobody, kNobody},
-     {entry(40, u"alice"), entry(45, u"bob"), kNobody}},
-    {"the_held_copy_slower", {kNobody, kNobody, kNobody}, 50, 45, 0, 1, {entry(45, u"bob"), kNobody, kNobody},
-     {entry(45, u"bob"), entry(50, u"alice"), kNobody}},
-    {"a_tie_goes_behind", {kNobody, kNobody, kNobody}, 45, 45, 0, 1, {entry(45, u"bob"), kNobody, kNobody},
-     {entry(45, u"bob"), entry(45, u"alice"), kNobody}},
-    {"pushes_the_other_out_of_the_table", {entry(10, u"x"), entry(20, u"y"), kNobody}, 25, 30, 2, 2,
-     {entry(10, u"x"), entry(20, u"y"), entry(30, u"bob")}, {entry(10, u"x"), entry(20, u"y"), entry(25, u"alice")}},
+    {"both_enter", {kNobody, kNobody, kNobody}, 40, 45,
+     {field(45, u"bob\0dy"sv), kNobody, kNobody}, {" Easy 1:   45 : bob", " Easy 2: 9999 : nobody", " Easy 3: 9999 : nobody"},
+     {entry(40, u"alice"), field(45, u"bob\0dy"sv), kNobody},
+     {" Easy 1:   40 : alice", " Easy 2:   45 : bob", " Easy 3: 9999 : nobody"}},
+    {"the_held_copy_slower", {kNobody, kNobody, kNobody}, 50, 45,
+     {field(45, u"bob\0dy"sv), kNobody, kNobody}, {" Easy 1:   45 : bob", " Easy 2: 9999 : nobody", " Easy 3: 9999 : nobody"},
+     {field(45, u"bob\0dy"sv), entry(50, u"alice"), kNobody},
+     {" Easy 1:   45 : bob", " Easy 2:   50 : alice", " Easy 3: 9999 : nobody"}},
+    {"a_tie_goes_behind", {kNobody, kNobody, kNobody}, 45, 45,
+     {field(45, u"bob\0dy"sv), kNobody, kNobody}, {" Easy 1:   45 : bob", " Easy 2: 9999 : nobody", " Easy 3: 9999 : nobody"},
+     {field(45, u"bob\0dy"sv), entry(45, u"alice"), kNobody},
+     {" Easy 1:   45 : bob", " Easy 2:   45 : alice", " Easy 3: 9999 : nobody"}},
+    {"pushes_the_other_out_of_the_table", {entry(10, u"x"), entry(20, u"y"), kNobody}, 25, 30,
+     {entry(10, u"x"), entry(20, u"y"), field(30, u"bob\0dy"sv)},
+     {" Easy 1:   10 : x", " Easy 2:   20 : y", " Easy 3:   30 : bob"},
+     {entry(10, u"x"), entry(20, u"y"), entry(25, u"alice")},
+     {" Easy 1:   10 : x", " Easy 2:   20 : y", " Easy 3:   25 : alice"}},
     // Alice's time entered the table she read, but no longer the file's: nothing
     // is written, and the table shown is the file's.
-    {"no_longer_enters", {entry(10, u"x"), entry(20, u"y"), kNobody}, 50, 30, 2, -1,
-     {entry(10, u"x"), entry(20, u"y"), entry(30, u"bob")}, {entry(10, u"x"), entry(20, u"y"), entry(30, u"bob")}},
+    {"no_longer_enters", {entry(10, u"x"), entry(20, u"y"), kNobody}, 50, 30,
+     {entry(10, u"x"), entry(20, u"y"), field(30, u"bob\0dy"sv)},
+     {" Easy 1:   10 : x", " Easy 2:   20 : y", " Easy 3:   30 : bob"},
+     {entry(10, u"x"), entry(20, u"y"), field(30, u"bob\0dy"sv)},
+     {" Easy 1:   10 : x", " Easy 2:   20 : y", " Easy 3:   30 : bob"}},
 };
 
 class TwoCopies : public testing::TestWithParam<TwoRecords> {};
@@ -74,6 +96,7 @@ TEST_P(TwoCopies, BothRecordsAreInTheFileAndInTheTableShown) {
     data.write_score(before);
 
     ScriptRun second;
+    Bytes second_written;
     Script first;
     clear(first, c.first_seconds);
     // The name dialog is open now: hold the first copy there, and let the second
@@ -81,6 +104,7 @@ TEST_P(TwoCopies, BothRecordsAreInTheFileAndInTheTableShown) {
     first.snapshot(data.path(), [&] {
         second = run_script(second_files, "count", whole_game(c.second_seconds, "bob"),
                             {"--data-dir", data.path().string()});
+        second_written = data.read_score().value_or(Bytes{});
     });
     // The first copy's table is open: the file holds what its record wrote.
     first.type("alice").answer("ok").snapshot(data.path()).answer("ok").close();
@@ -88,16 +112,12 @@ TEST_P(TwoCopies, BothRecordsAreInTheFileAndInTheTableShown) {
     ASSERT_EQ(run.status, 0) << run.dump();
     ASSERT_EQ(second.status, 0) << second.dump();
 
-    // The bytes: each record by the rule on the file as its copy found it.
-    const ScoreImage by_second = after_record(before, EASY, c.second_slot, c.second_seconds, u"bob");
-    const ScoreImage by_first =
-        c.first_slot < 0 ? by_second : after_record(by_second, EASY, c.first_slot, c.first_seconds, u"alice");
-    EXPECT_EQ(second.starting("box High Score"),
-              std::vector<std::string>{box_line("High Score", table_text(easy_file(c.second_table)))})
+    const ScoreImage by_first = easy_file(c.first_file);
+    EXPECT_EQ(second.starting("box High Score"), std::vector<std::string>{easy_table(c.second_lines)})
         << second.dump();
+    EXPECT_EQ(hex(second_written), hex(easy_file(c.second_file).bytes())) << "the file the second copy left";
     EXPECT_EQ(run.starting("dialog "), std::vector<std::string>{"dialog Dialog"}) << run.dump();
-    EXPECT_EQ(run.starting("box High Score"),
-              std::vector<std::string>{box_line("High Score", table_text(easy_file(c.first_table)))})
+    EXPECT_EQ(run.starting("box High Score"), std::vector<std::string>{easy_table(c.first_lines)})
         << "the table shown is the file's\n"
         << run.dump();
     ASSERT_EQ(run.snapshots.size(), 2u);
@@ -117,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoCopies, testing::ValuesIn(kTwoRecords),
 // own that it saves at its exit.
 TEST(TwoCopiesSettings, ASettingsChangeOfOneAndARecordOfTheOtherBothSurvive) {
     const ScoreImage before = easy_file({kNobody, kNobody, kNobody});
-    const ScoreImage recorded = after_record(before, EASY, 0, 40, u"alice");
+    // "alice" covers the whole of "nobody".
+    const ScoreImage recorded = easy_file({entry(40, u"alice"), kNobody, kNobody});
     {
         SCOPED_TRACE("the record spans the other copy's exit");
         DataDir data;

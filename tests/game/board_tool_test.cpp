@@ -1,17 +1,15 @@
 // tanrok-board run as a program: each subcommand on boards read from standard
 // input, and every kind of bad input answered with one line on standard error,
 // nothing on standard output and exit status 2.
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "tests/game/game_fixture.h"
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 namespace tanrok::game_test {
 namespace {
@@ -27,38 +25,31 @@ protected:
     void SetUp() override {
         tool_ = TANROK_BOARD_TOOL;
         ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
-        char pattern[] = "/tmp/tanrok-board-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
+    // The tool with the words of args, input on its standard input.
     ToolRun run(const std::string& args, const std::string& input) {
-        {
-            std::ofstream(dir_ / "in") << input;
+        tanrok::support::Command command;
+        command.argv = {tool_.string()};
+        std::istringstream words(args);
+        for (std::string word; words >> word;) {
+            command.argv.push_back(word);
         }
-        const std::string command = "'" + tool_.string() + "' " + args + " < '" + (dir_ / "in").string() +
-                                    "' > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+        command.in = dir_ / "in";
+        command.out = dir_ / "out";
+        command.err = dir_ / "err";
+        tanrok::support::write_text(command.in, input);
+        const tanrok::support::Exit exit = tanrok::support::run(command);
         ToolRun result;
-        const int status = std::system(command.c_str());
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = slurp(dir_ / "out");
-        result.err = slurp(dir_ / "err");
+        result.status = exit.exited ? exit.code : -1;
+        result.out = tanrok::support::read_text(command.out);
+        result.err = tanrok::support::read_text(command.err);
         return result;
     }
 
-    static std::string slurp(const std::filesystem::path& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     std::filesystem::path tool_;
-    std::filesystem::path dir_;
+    tanrok::support::TempDir temp_{"board"};
+    const std::filesystem::path dir_ = temp_.path();
 };
 
 // A full normal board of faces, for queries about shapes; only emptiness matters.

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "tests/game/game_fixture.h"
-#include "tests/game/reference_connect.h"
+#include "tests/support/reference_connect.h"
 
 namespace tanrok::game_test {
 namespace {

@@ -30,6 +30,11 @@
 #include "platform/core/testing.h"
 #include "res/resource.h"
 #include "scores/score_file.h"
+#include "tests/support/score_file.h"
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
 
 namespace tanrok::hardening {
 
@@ -38,38 +43,9 @@ using Bytes = std::vector<uint8_t>;
 // A file's state: its bytes, or nullopt when there is no file.
 using FileState = std::optional<Bytes>;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tanrok-hardening-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        ::chmod(path_.c_str(), 0700);
-        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-            ::chmod(entry.path().c_str(), 0700);
-        }
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
+using support::TempDir;
 
-private:
-    fs::path path_;
-};
-
-inline FileState read_state(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline FileState read_state(const fs::path& file) { return support::read_file(file); }
 
 // Puts a state on disk the way another program would: written beside, renamed over.
 inline void put_state(const fs::path& file, const FileState& state) {
@@ -86,28 +62,11 @@ inline void put_state(const fs::path& file, const FileState& state) {
     fs::rename(temp, file);
 }
 
-inline void put32(Bytes& b, std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
+using support::put32;
 
 // A whole score file. names[i] empty gives "nobody"; times 0 gives 9999.
 inline Bytes score_file(int32_t level, int32_t music, std::vector<std::pair<int32_t, std::u16string>> entries = {}) {
-    Bytes b(154, 0);
-    b[0] = 0x25;
-    b[1] = 0xF0;
-    for (std::size_t e = 0; e < 6; ++e) {
-        const std::size_t at = 2 + 24 * e;
-        const int32_t seconds = e < entries.size() ? entries[e].first : 9999;
-        const std::u16string name = e < entries.size() ? entries[e].second : u"nobody";
-        put32(b, at, static_cast<uint32_t>(seconds));
-        for (std::size_t i = 0; i < name.size() && i < 10; ++i) {
-            b[at + 4 + 2 * i] = static_cast<uint8_t>(name[i]);
-            b[at + 5 + 2 * i] = static_cast<uint8_t>(name[i] >> 8);
-        }
-    }
-    put32(b, 146, static_cast<uint32_t>(level));
-    put32(b, 150, static_cast<uint32_t>(music));
-    return b;
+    return support::score_file(support::kScoreHeader, support::with_nobody(std::move(entries)), level, music);
 }
 
 inline std::string describe(const FileState& s) {
@@ -316,37 +275,36 @@ inline ProgramRun run_program(const fs::path& scratch, const std::vector<std::st
     const fs::path script = scratch / "steps.txt";
     const fs::path log = scratch / "log.txt";
     put_state(script, Bytes(steps.begin(), steps.end()));
-    std::vector<std::string> args = {TANROK_SCRIPT_PROGRAM};
-    args.insert(args.end(), options.begin(), options.end());
-    args.push_back("-");
-    const pid_t pid = ::fork();
-    if (pid < 0) return {};
-    if (pid == 0) {
-        const int in = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(97);
-        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (const std::string& name : start.unset) ::unsetenv(name.c_str());
-        if (!start.folder.empty() && ::chdir(start.folder.c_str()) != 0) ::_exit(96);
-        if (start.as_player) become(kPlayer, kPlayerGroup);
-        if (start.file_size_limit) {
-            const rlimit limit{*start.file_size_limit, *start.file_size_limit};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(95);
+    support::Command command;
+    command.argv = {TANROK_SCRIPT_PROGRAM};
+    command.argv.insert(command.argv.end(), options.begin(), options.end());
+    command.argv.push_back("-");
+    command.in = script;
+    command.out = log;
+    command.err = log;
+    command.dir = start.folder;
+    command.default_signals = true;
+    if (!start.unset.empty()) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (std::find(start.unset.begin(), start.unset.end(), name) == start.unset.end()) env.push_back(entry);
         }
-        ::alarm(120);
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(94);
+        command.environment = std::move(env);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const bool as_player = start.as_player;
+    const std::optional<rlim_t> limit = start.file_size_limit;
+    command.in_child = [as_player, limit] {
+        if (as_player) become(kPlayer, kPlayerGroup);
+        if (limit) {
+            const rlimit l{*limit, *limit};
+            if (::setrlimit(RLIMIT_FSIZE, &l) != 0) ::_exit(95);
+        }
+    };
+    const support::Exit exit = support::run(command);
     ProgramRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    run.status = exit.exited ? exit.code : exit.signal != 0 ? -exit.signal : -1;
     const FileState printed = read_state(log);
     if (printed) run.log.assign(printed->begin(), printed->end());
     return run;

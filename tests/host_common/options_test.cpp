@@ -12,22 +12,16 @@
 // SDL settings or $XDG_RUNTIME_DIR of the test's environment; a case may add its own.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -43,15 +37,8 @@ struct Outcome {
     std::string err;
 };
 
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using tanrok::support::read_text;
+using tanrok::support::write_text;
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -82,42 +69,22 @@ Outcome run(const std::string& program, const std::vector<std::string>& args, co
             const fs::path& dir, const std::vector<std::string>& env) {
     const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
     write_text(in, input);
-    std::vector<std::string> storage = {program};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : storage) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_storage = env;
-    std::vector<char*> envp;
-    for (std::string& e : env_storage) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    tanrok::support::Command command;
+    command.argv = {program};
+    command.argv.insert(command.argv.end(), args.begin(), args.end());
+    command.environment = env;
+    command.in = in;
+    command.out = out;
+    command.err = err;
+    command.dir = dir;
     Outcome outcome;
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
+    const tanrok::support::Exit exit = tanrok::support::run(command);
+    if (!exit.started) {
+        ADD_FAILURE() << "cannot start " << program;
         return outcome;
     }
-    int wait_status = 0;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (waitpid(pid, &wait_status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > give_up) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wait_status, 0);
-            ADD_FAILURE() << program << " did not end";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    EXPECT_FALSE(exit.hung) << program << " did not end";
+    outcome.status = exit.shell_status();
     outcome.out = read_text(out);
     outcome.err = read_text(err);
     fs::remove(in);
@@ -137,7 +104,9 @@ const std::string kTanrokUsage =
     "  --scale fit|N   fit the screen to the window at any size (the default), or show each\n"
     "                  screen pixel as N x N desktop pixels\n"
     "  --fullscreen    start fullscreen (F11 or Alt+Enter toggles it)\n"
-    "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n";
+    "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n"
+    "keys: Ctrl+N new game, Ctrl+Z undo, H hint, Ctrl+H high scores, Ctrl+Q quit, F1 about\n"
+    "      (while no box or menu is open); F11 or Alt+Enter fullscreen; F10 or Alt the menu\n";
 
 const std::string kScriptUsage =
     "usage: tanrok-script [--data-dir DIR] [--random zero|count|list:V,V,...] [--screen WxH] SCRIPT\n"
@@ -211,8 +180,8 @@ class CommandLine : public ::testing::TestWithParam<Case> {
 protected:
     void check(const std::string& program) {
         const Case& c = GetParam();
-        const fs::path dir = fs::temp_directory_path() / ("tanrok-options-" + std::to_string(getpid()) + "-" + c.name);
-        fs::remove_all(dir);
+        const tanrok::support::TempDir temp("options");
+        const fs::path dir = temp.path();
         fs::create_directories(dir / "given");
         fs::create_directories(dir / "default");
         const std::string at = dir.string();
@@ -229,7 +198,6 @@ protected:
         const bool in_default = fs::exists(dir / "default/Windows/Tanrokv1.hsc");
         EXPECT_EQ(in_given, c.score_file == ScoreFile::InGivenFolder);
         EXPECT_EQ(in_default, c.score_file == ScoreFile::InDefaultFolder);
-        fs::remove_all(dir);
     }
 };
 

@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,8 +33,8 @@
 #include "platform/core/testing.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "res/embedded_resources.h"
-
-extern char** environ;
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 
 // The program's thread allocates nothing between its first press and its end:
 // presses, presents, resizes and exposes included. Counted on that thread only
@@ -68,7 +67,7 @@ int run_with(std::vector<std::string> args, platform::WinMainFn win_main) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return run_sdl(static_cast<int>(args.size()), argv.data(), win_main, embedded_resources());
+    return run_sdl(static_cast<int>(args.size()), argv.data(), win_main, embedded_resources(), {});
 }
 
 // ---- Under Xvfb -----------------------------------------------------------------------
@@ -82,19 +81,12 @@ public:
     bool start() {
         int ready[2];
         if (pipe2(ready, O_CLOEXEC) != 0) return false;
-        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        tanrok::support::Command command;
+        command.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        command.descriptors = {{ready[1], 3}};
+        pid_ = tanrok::support::start(command);
         ::close(ready[1]);
-        if (rc != 0) {
+        if (pid_ < 0) {
             pid_ = -1;
             ::close(ready[0]);
             return false;
@@ -120,7 +112,7 @@ public:
     void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+            tanrok::support::wait_for_exit(pid_);
             pid_ = -1;
         }
     }
@@ -266,7 +258,8 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     ::setenv("DISPLAY", xvfb.display().c_str(), 1);
     // The host draws into the window's own surface without any GL: the sanitizer
     // build would report the memory that Mesa's GL driver keeps past its unloading.
-    const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
+    const tanrok::support::TempDir temp("sdl-test");
+    const fs::path data = temp.path();
     g_clicks = 0;
     g_destroyed = false;
     g_window_made = false;
@@ -361,7 +354,6 @@ TEST(SdlHost, RealClickReachesTheProcedureAndCloseEndsTheLoop) {
     const int status = run_with({"--screen", "200x150", "--scale", "2", "--data-dir", data.string()}, &test_win_main);
     done = true;
     driver.join();
-    fs::remove_all(data);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(status, 0);
     EXPECT_GE(g_clicks.load(), 2);
@@ -454,7 +446,8 @@ TEST(SdlHost, CloseRequestReadWhileShowingAnExposeEndsTheLoop) {
     g_watch_window = 0;
     g_stage = Stage::Waiting;
     g_destroyed = false;
-    const fs::path data = fs::temp_directory_path() / ("tanrok-sdl-test-" + std::to_string(::getpid()));
+    const tanrok::support::TempDir temp("sdl-test");
+    const fs::path data = temp.path();
 
     std::atomic<bool> done{false};
     std::string failure;
@@ -488,7 +481,6 @@ TEST(SdlHost, CloseRequestReadWhileShowingAnExposeEndsTheLoop) {
         run_with({"--screen", "200x150", "--scale", "2", "--data-dir", data.string()}, &watching_win_main);
     done = true;
     driver.join();
-    fs::remove_all(data);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(g_stage.load(), Stage::CloseSent) << "the close request was not sent after the expose";
     EXPECT_FALSE(needed_signal) << "the close request stayed unread while the host slept";

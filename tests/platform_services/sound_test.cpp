@@ -1,8 +1,8 @@
 // Sound through the headless device: the mixer's output captured as the virtual
-// clock advances. Looping without a seam, synchronous sounds that hold the clock
-// for their length and dispatch nothing, stopping, exact conversion of 8-bit and
-// 16-bit data, pitch and level kept across rates, damaged images refused, and no
-// audio device at all.
+// clock advances. Every sound recorded at its own rate, looping without a seam,
+// synchronous sounds that hold the clock for their length and dispatch nothing,
+// stopping, exact conversion of 8-bit and 16-bit data, damaged images refused, and
+// no audio device at all.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ std::vector<int> tone8(int rate, double hz, int amp, int count) {
 
 class Sound : public testing::Test {
 protected:
-    void SetUp() override { use_device(48000, 2); }
+    void SetUp() override { use_device(8000, 2); }
     void TearDown() override { tp::reset_platform(); }
 
     void use_device(int rate, int channels, bool present = true) {
@@ -79,26 +79,27 @@ BOOL play(const std::vector<uint8_t>& image, UINT flags) {
     return sndPlaySoundW(reinterpret_cast<LPCWSTR>(image.data()), flags);
 }
 
-TEST_F(Sound, EightBitDataKeepsItsPitchAndLevelAtEveryDeviceRate) {
-    const auto image = tt::make_wave(8000, 1, 8, tone8(8000, 500, 100, 8000));  // one second
-    for (int rate : {8000, 11025, 22050, 44100, 48000}) {
-        for (int channels : {1, 2}) {
+TEST_F(Sound, EverySoundIsRecordedAtItsOwnRateFrameForFrame) {
+    // The device starts at a rate no sound has; each sound then sets its own, also
+    // one after another on the same device, and the clock's frames follow it.
+    for (int channels : {1, 2}) {
+        use_device(44100, channels);
+        for (int rate : {8000, 11025, 22050, 8000, 44100}) {
             SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
-            use_device(rate, channels);
+            const std::vector<int> samples = tone8(rate, 500, 100, rate / 2);  // half a second
+            const auto image = tt::make_wave(rate, 1, 8, samples);
+            capture->clear_captured();
             ASSERT_TRUE(play(image, SND_MEMORY));
+            EXPECT_EQ(capture->sample_rate(), rate);
             wait(100);  // and then silence
             const std::vector<int> left = channel(0);
-            ASSERT_EQ(left.size(), static_cast<std::size_t>(rate + rate / 10));
-            int crossings = 0;
-            double energy = 0;
-            for (int i = 0; i < rate; ++i) {
-                crossings += (i > 0 && left[i - 1] < 0 && left[i] >= 0) ? 1 : 0;
-                energy += static_cast<double>(left[i]) * left[i];
-            }
-            EXPECT_NEAR(crossings, 500, 2);  // pitch: 500 cycles in the second
-            const double rms = std::sqrt(energy / rate);
-            EXPECT_NEAR(rms, 100 * 256 / std::sqrt(2.0), 100 * 256 * 0.03);  // level
-            for (int i = rate + 1; i < static_cast<int>(left.size()); ++i) ASSERT_EQ(left[i], 0) << i;
+            // The call held the clock for the sound's length in whole milliseconds,
+            // rounded up; the device played every frame due by then.
+            const std::size_t held_ms = (samples.size() * 1000 + static_cast<std::size_t>(rate) - 1) /
+                                        static_cast<std::size_t>(rate);
+            ASSERT_EQ(left.size(), (held_ms + 100) * static_cast<std::size_t>(rate) / 1000);
+            for (std::size_t i = 0; i < samples.size(); ++i) ASSERT_EQ(left[i], (samples[i] - 128) * 256) << i;
+            for (std::size_t i = samples.size(); i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
             if (channels == 2) {
                 EXPECT_EQ(channel(1), left);
             }
@@ -144,16 +145,12 @@ TEST_F(Sound, FlagsThirteenLoopsWithoutASeamAndReturnsAtOnce) {
     ASSERT_TRUE(play(image, SND_ASYNC | SND_MEMORY | SND_LOOP));
     EXPECT_EQ(host.now_ms(), before);
     wait(1000);  // forty loops
+    // At the sound's own rate the loop is the image again and again, frame for
+    // frame: a gap or a click at a seam would differ.
     const std::vector<int> left = channel(0);
-    ASSERT_EQ(left.size(), 48000u);
-    int worst = 0;
-    for (int i = 0; i < 48000; ++i) {
-        const double ideal = 100 * 256 * std::sin(2 * std::numbers::pi * 400 * i / 48000.0);
-        worst = std::max(worst, static_cast<int>(std::abs(left[i] - ideal)));
-    }
-    // Linear interpolation of a 400 Hz tone sampled at 8 kHz, plus 8-bit rounding:
-    // a gap or a click at a seam would be thousands.
-    EXPECT_LT(worst, 700);
+    ASSERT_EQ(left.size(), 8000u);
+    const std::vector<int> period = tone8(8000, 400, 100, 200);
+    for (std::size_t i = 0; i < left.size(); ++i) ASSERT_EQ(left[i], (period[i % period.size()] - 128) * 256) << i;
     EXPECT_EQ(log.lines, (std::vector<std::string>{"sound -1 13"}));
 }
 
@@ -171,12 +168,10 @@ TEST_F(Sound, FlagsFourReturnWhenTheSoundHasEnded) {
         const uint64_t before = host.now_ms();
         ASSERT_TRUE(play(tt::make_wave(c.rate, 1, 8, samples), SND_MEMORY));
         EXPECT_EQ(host.now_ms() - before, c.ms);
-        // The whole sound was heard during the call (but for the fade of its last
-        // frame), and nothing after it: the caller may free the image then.
-        const double per_frame = 44100.0 / c.rate;
+        // The whole sound was heard during the call, and nothing after it: the
+        // caller may free the image then.
         const std::vector<int> left = channel(0);
-        const auto loud = static_cast<double>(std::count_if(left.begin(), left.end(), [](int v) { return v > 30000; }));
-        EXPECT_NEAR(loud, c.frames * per_frame, per_frame + 1);
+        EXPECT_EQ(std::count_if(left.begin(), left.end(), [](int v) { return v > 30000; }), c.frames);
         capture->clear_captured();
         wait(50);
         const std::vector<int> after = channel(0);
@@ -216,7 +211,7 @@ TEST_F(Sound, ANullImageSilencesWhateverPlays) {
     capture->clear_captured();
     wait(200);
     const std::vector<int> left = channel(0);
-    ASSERT_EQ(left.size(), 9600u);
+    ASSERT_EQ(left.size(), 1600u);  // 200 ms at the sound's 8000 Hz
     EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](int v) { return v == 0; }));
     EXPECT_TRUE(sndPlaySoundW(nullptr, 0));  // with nothing playing, too
     EXPECT_EQ(log.lines, (std::vector<std::string>{"sound -1 13", "sound stop", "sound stop"}));

@@ -40,13 +40,13 @@ TEST_P(SettingsWords, EachWordIsValidatedByItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScoreFile, SettingsWords,
-                         ::testing::Values(SettingsCase{40011, 40014, 40011, 40014},
-                                           SettingsCase{40012, 40013, 40012, 40013},
-                                           SettingsCase{40013, 40012, 40012, 40013},
-                                           SettingsCase{0, 0, 40012, 40013},
-                                           SettingsCase{40011, 7, 40011, 40013},
-                                           SettingsCase{-1, 40014, 40012, 40014},
-                                           SettingsCase{40011 + 65536, 40014 + 65536, 40012, 40013}),
+                         ::testing::Values(SettingsCase{IDM_OPTION_EASY, IDM_OPTION_BGM_OFF, IDM_OPTION_EASY, IDM_OPTION_BGM_OFF},
+                                           SettingsCase{IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON},
+                                           SettingsCase{IDM_OPTION_BGM_ON, IDM_OPTION_NORMAL, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON},
+                                           SettingsCase{0, 0, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON},
+                                           SettingsCase{IDM_OPTION_EASY, 7, IDM_OPTION_EASY, IDM_OPTION_BGM_ON},
+                                           SettingsCase{-1, IDM_OPTION_BGM_OFF, IDM_OPTION_NORMAL, IDM_OPTION_BGM_OFF},
+                                           SettingsCase{IDM_OPTION_EASY + 65536, IDM_OPTION_BGM_OFF + 65536, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON}),
                          [](const ::testing::TestParamInfo<SettingsCase>& info) {
                              const auto word = [](int32_t v) {
                                  return v < 0 ? "minus" + std::to_string(-static_cast<int64_t>(v)) : std::to_string(v);
@@ -55,11 +55,11 @@ INSTANTIATE_TEST_SUITE_P(ScoreFile, SettingsWords,
                          });
 
 TEST_F(ScoreFileTest, HeaderIsNotCheckedAndSaveRestoresIt) {
-    Bytes stored = file_bytes(0x0000, kPlayedEntries, 40011, 40014);
+    Bytes stored = file_bytes(0x0000, kPlayedEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_OFF);
     write_file(stored);
     LoadScoreFile();
-    EXPECT_EQ(g_difficultySetting, 40011);
-    EXPECT_EQ(g_bgmSetting, 40014);
+    EXPECT_EQ(g_difficultySetting, IDM_OPTION_EASY);
+    EXPECT_EQ(g_bgmSetting, IDM_OPTION_BGM_OFF);
     SaveScoreFile();
     stored[0] = 0x25;
     stored[1] = 0xF0;
@@ -67,7 +67,7 @@ TEST_F(ScoreFileTest, HeaderIsNotCheckedAndSaveRestoresIt) {
 }
 
 TEST_F(ScoreFileTest, SaveChangesOnlyTheHeaderAndTheSettings) {
-    Bytes stored = file_bytes(0x0000, kPlayedEntries, 40012, 40013);
+    Bytes stored = file_bytes(0x0000, kPlayedEntries, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON);
     // Meaningless units behind a terminator, and a name without any terminator.
     stored[2 + 24 * 1 + 4 + 2 * 8] = 0x41;
     for (std::size_t u = 0; u < 10; ++u) {
@@ -89,7 +89,7 @@ TEST_F(ScoreFileTest, SaveChangesOnlyTheHeaderAndTheSettings) {
 }
 
 TEST_F(ScoreFileTest, LongerFileKeepsItsTail) {
-    Bytes stored = file_bytes(SCORE_FILE_HEADER, kPlayedEntries, 40012, 40013);
+    Bytes stored = file_bytes(SCORE_FILE_HEADER, kPlayedEntries, IDM_OPTION_NORMAL, IDM_OPTION_BGM_ON);
     for (int i = 0; i < 46; ++i) {
         stored.push_back(static_cast<uint8_t>(0xA0 + i));
     }
@@ -108,12 +108,12 @@ class ShortFile : public ScoreFileTest, public ::testing::WithParamInterface<std
 
 TEST_P(ShortFile, MissingFieldsAreDefaultsAndSaveCompletesTheFile) {
     const std::size_t size = GetParam();
-    const Bytes full = file_bytes(SCORE_FILE_HEADER, kPlayedEntries, 40011, 40014);
+    const Bytes full = file_bytes(SCORE_FILE_HEADER, kPlayedEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_OFF);
     write_file(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size)));
 
     LoadScoreFile();
-    EXPECT_EQ(g_difficultySetting, size >= 150 ? 40011 : 40012);
-    EXPECT_EQ(g_bgmSetting, size >= 154 ? 40014 : 40013);
+    EXPECT_EQ(g_difficultySetting, size >= 150 ? IDM_OPTION_EASY : IDM_OPTION_NORMAL);
+    EXPECT_EQ(g_bgmSetting, size >= 154 ? IDM_OPTION_BGM_OFF : IDM_OPTION_BGM_ON);
     EXPECT_EQ(read_file().size(), size) << "loading must not write";
 
     g_difficultySetting = IDM_OPTION_EASY;
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(ScoreFile, ShortFile, ::testing::Values(0, 1, 2, 5, 26,
                          });
 
 TEST_F(ScoreFileTest, FileDeletedDuringARunIsNotWrittenAndComesBackNew) {
-    write_file(file_bytes(SCORE_FILE_HEADER, kPlayedEntries, 40011, 40014));
+    write_file(file_bytes(SCORE_FILE_HEADER, kPlayedEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_OFF));
     LoadScoreFile();
     std::filesystem::remove(file_path());
     SaveScoreFile();
@@ -175,7 +175,7 @@ TEST_F(ScoreFileTest, DataFolderThatCannotBeCreatedGivesTheDefaultsInMemory) {
 
 // Whatever made the open fail, a file that exists is never created anew.
 TEST_F(ScoreFileTest, FailedOpenOfAnExistingFileLeavesItAlone) {
-    const Bytes stored = file_bytes(SCORE_FILE_HEADER, kPlayedEntries, 40011, 40014);
+    const Bytes stored = file_bytes(SCORE_FILE_HEADER, kPlayedEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_OFF);
     write_file(stored);
     platform::FileFaults faults;
     faults.fail_open = 1;
@@ -188,7 +188,7 @@ TEST_F(ScoreFileTest, FailedOpenOfAnExistingFileLeavesItAlone) {
 }
 
 TEST_F(ScoreFileTest, FileHeldByAnotherProcessIsNeitherWipedNorWritten) {
-    const Bytes stored = file_bytes(SCORE_FILE_HEADER, kPlayedEntries, 40011, 40014);
+    const Bytes stored = file_bytes(SCORE_FILE_HEADER, kPlayedEntries, IDM_OPTION_EASY, IDM_OPTION_BGM_OFF);
     write_file(stored);
     int ready[2];
     int release[2];
@@ -221,8 +221,8 @@ TEST_F(ScoreFileTest, FileHeldByAnotherProcessIsNeitherWipedNorWritten) {
     waitpid(child, &status, 0);
     // Once the other process lets go, the file loads as it always was.
     LoadScoreFile();
-    EXPECT_EQ(g_difficultySetting, 40011);
-    EXPECT_EQ(g_bgmSetting, 40014);
+    EXPECT_EQ(g_difficultySetting, IDM_OPTION_EASY);
+    EXPECT_EQ(g_bgmSetting, IDM_OPTION_BGM_OFF);
 }
 
 }  // namespace

@@ -6,95 +6,46 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
-#include "scores/score_file.h"
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 #include "platform/core/platform.h"
+#include "scores/score_file.h"
+#include "tests/support/score_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace tanrok::testing {
 
-using Bytes = std::vector<uint8_t>;
+using support::Bytes;
+using support::get32;
 
 class ScoreFileTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp() override {
+        platform::set_data_dir(dir_);
+        g_difficultySetting = 0;
+        g_bgmSetting = 0;
+    }
 
     std::filesystem::path file_path() const { return dir_ / "Windows" / "Tanrokv1.hsc"; }
     bool file_exists() const { return std::filesystem::exists(file_path()); }
-    Bytes read_file() const;
-    void write_file(const Bytes& bytes) const;
+    Bytes read_file() const { return support::read_file(file_path()).value_or(Bytes{}); }
+    void write_file(const Bytes& bytes) const { support::write_file(file_path(), bytes); }
 
-    std::filesystem::path dir_;
+    support::TempDir temp_{"scores"};
+    const std::filesystem::path dir_ = temp_.path();
 };
 
-inline void ScoreFileTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tanrok-scores-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    platform::set_data_dir(dir_);
-    g_difficultySetting = 0;
-    g_bgmSetting = 0;
-}
-
-inline void ScoreFileTest::TearDown() {
-    std::error_code ignored;
-    std::filesystem::permissions(dir_ / "Windows", std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(dir_, ignored);
-}
-
-inline Bytes ScoreFileTest::read_file() const {
-    std::ifstream in(file_path(), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void ScoreFileTest::write_file(const Bytes& bytes) const {
-    std::filesystem::create_directories(file_path().parent_path());
-    std::ofstream out(file_path(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 inline void put32(Bytes& bytes, std::size_t offset, int32_t value) {
-    const auto u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        bytes[offset + static_cast<std::size_t>(i)] = static_cast<uint8_t>(u >> (8 * i));
-    }
-}
-
-inline int32_t get32(const Bytes& bytes, std::size_t offset) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) {
-        u |= static_cast<uint32_t>(bytes[offset + static_cast<std::size_t>(i)]) << (8 * i);
-    }
-    return static_cast<int32_t>(u);
+    support::put32(bytes, offset, static_cast<uint32_t>(value));
 }
 
 inline Bytes file_bytes(uint16_t header, const std::vector<std::pair<int32_t, std::u16string>>& entries, int32_t level,
-                 int32_t music) {
-    Bytes bytes(154, 0);
-    bytes[0] = static_cast<uint8_t>(header & 0xFF);
-    bytes[1] = static_cast<uint8_t>(header >> 8);
-    for (std::size_t i = 0; i < entries.size() && i < 6; ++i) {
-        const std::size_t at = 2 + 24 * i;
-        put32(bytes, at, entries[i].first);
-        const std::u16string& name = entries[i].second;
-        for (std::size_t u = 0; u < name.size() && u < 10; ++u) {
-            bytes[at + 4 + 2 * u] = static_cast<uint8_t>(name[u] & 0xFF);
-            bytes[at + 5 + 2 * u] = static_cast<uint8_t>(name[u] >> 8);
-        }
-    }
-    put32(bytes, 146, level);
-    put32(bytes, 150, music);
-    return bytes;
+                        int32_t music) {
+    return support::score_file(header, entries, level, music);
 }
-
 inline Bytes new_file_bytes() {
     // Written out byte by byte as the format lays them down, not through the code.
     Bytes bytes = {0x25, 0xF0};

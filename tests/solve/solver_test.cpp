@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/core/platform.h"
+#include "tests/support/subprocess.h"
+#include "tests/support/temp_dir.h"
 #include "tools/tanrok-solve/solver.h"
 
 namespace {
@@ -222,31 +224,18 @@ TEST(ClickSteps, TwoClickLinesPerRemovalInPlayOrder) {
 
 // The tool itself: it must deal after the earlier deals named with --after, so
 // its board is the one the program deals after those commands.
-std::string run(const std::string& args, int& status) {
-    const std::string command = std::string(TANROK_SOLVE_PROGRAM) + " " + args;
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return out;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, n);
-    }
-    status = pclose(pipe);
-    return out;
+std::string run(const std::vector<std::string>& args, int& status) {
+    const tanrok::support::TempDir dir("solve");
+    tanrok::support::Command command;
+    command.argv = {TANROK_SOLVE_PROGRAM};
+    command.argv.insert(command.argv.end(), args.begin(), args.end());
+    command.out = dir.path() / "out";
+    const tanrok::support::Exit exit = tanrok::support::run(command);
+    status = exit.started && !exit.hung ? exit.shell_status() : -1;
+    return tanrok::support::read_text(command.out);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using tanrok::support::lines_of;
 
 TEST(Tool, PrintsThePressesOfTheDealAfterTheEarlierDeals) {
     // Expected: the library's answer for the same source after the same deals.
@@ -259,7 +248,9 @@ TEST(Tool, PrintsThePressesOfTheDealAfterTheEarlierDeals) {
 
     int status = 0;
     const std::string out =
-        run("--random count --after normal --level easy --origin 0,26 --wait-before-last 57000", status);
+        run({"--random", "count", "--after", "normal", "--level", "easy", "--origin", "0,26", "--wait-before-last",
+             "57000"},
+            status);
     ASSERT_EQ(status, 0);
     const auto lines = lines_of(out);
     ASSERT_EQ(lines.size(), 72u + 1u);
@@ -270,12 +261,15 @@ TEST(Tool, PrintsThePressesOfTheDealAfterTheEarlierDeals) {
 }
 
 TEST(Tool, RefusesBadOptionsWithUsageStatus) {
-    for (const char* args : {"--level hard", "--random sometimes", "--origin 5", "--gravity maybe", "--limit 0",
-                             "--frobnicate 1", "--level"}) {
+    const std::vector<std::vector<std::string>> refused = {{"--level", "hard"}, {"--random", "sometimes"},
+                                                          {"--origin", "5"},    {"--gravity", "maybe"},
+                                                          {"--limit", "0"},     {"--frobnicate", "1"},
+                                                          {"--level"}};
+    for (const auto& args : refused) {
         int status = 0;
-        const std::string out = run(std::string(args) + " 2>/dev/null", status);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
-        EXPECT_TRUE(out.empty()) << args;
+        const std::string out = run(args, status);
+        EXPECT_EQ(status, 2) << ::testing::PrintToString(args);
+        EXPECT_TRUE(out.empty()) << ::testing::PrintToString(args);
     }
 }
 

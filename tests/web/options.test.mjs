@@ -2,16 +2,16 @@
 // level and the music changed by the keyboard's menus, File/Quit answered Yes, and
 // after a reload the Option menu's marks as they were left; File/New's Yes/No box
 // answered No and Yes, each screen equal to the headless program's at the same
-// moment; the close box ends the game with the page's one line; and a browser that
+// moment; Ctrl+Z and H as the headless program takes them; the close box ends the game with the page's one line; and a browser that
 // refuses storage plays with the defaults.
 import assert from 'node:assert/strict';
 import { test, after } from 'node:test';
 
-import { Server, Game, withBrowser, changedBox, differences, clockFaces, momentDifferences, headlessShots,
+import { Server, freePort, Game, withBrowser, changedBox, differences, clockFaces, momentDifferences, headlessShots,
   solution } from './support.mjs';
 import { SITE, SCRIPT, SOLVE, SCORE_FILE, IDM, readScoreFile } from './common.mjs';
 
-const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT || 8912));
+const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT) || await freePort());
 await server.start();
 after(() => server.stop());
 const random = 'count';
@@ -70,6 +70,30 @@ test('File/New\'s Yes/No box by keyboard: No keeps the removed pair, Yes deals a
     assert.deepEqual(momentDifferences(await game.screen(), shots.no, clock), []);
     for (const k of ['Alt', 'f', 'n', 'y']) await game.key(k);
     assert.deepEqual(momentDifferences(await game.screen(), shots.yes, clock), []);
+  });
+});
+
+test('the shortcuts as on the desktop: Ctrl+Z puts the removed pair back, H shows the hint', async () => {
+  const pairs = solution(SOLVE, 'normal', random);
+  const clock = clockFaces(SCRIPT, random);
+  const shots = headlessShots(SCRIPT, random, [
+    `click ${pairs[0].join(' ')}`, `click ${pairs[1].join(' ')}`, 'shot removed', 'key Ctrl+z', 'shot undone',
+    'key h', 'shot hint',
+  ]);
+  assert.notDeepEqual(momentDifferences(shots.undone, shots.removed, clock), [], 'Ctrl+Z undid nothing headless');
+  assert.notDeepEqual(momentDifferences(shots.hint, shots.undone, clock), [], 'H showed nothing headless');
+  await withBrowser({}, async (browser) => {
+    const game = await Game.open(browser, url);
+    await game.click(...pairs[0]);
+    await game.click(...pairs[1]);
+    assert.deepEqual(momentDifferences(await game.screen(), shots.removed, clock), []);
+    await game.page.keyboard.down('Control');
+    await game.key('z');
+    await game.page.keyboard.up('Control');
+    assert.deepEqual(momentDifferences(await game.screen(), shots.undone, clock), []);
+    await game.key('h');
+    assert.deepEqual(momentDifferences(await game.screen(), shots.hint, clock), []);
+    assert.deepEqual(game.errors, []);
   });
 });
 

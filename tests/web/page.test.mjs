@@ -1,15 +1,16 @@
 // The page itself in headless Chromium: the playfield on its canvas equals the
 // headless program's shot of the same moment pixel for pixel; the picture's
 // scaling (whole factors exact, sharp bilinear between them, HiDPI); taps on a
-// phone remove a pair; the URL's options; the title and the icon; and the page
-// plays offline once it has been loaded.
+// phone remove a pair; the URL's options; the music at its own rate; the title and
+// the icon; and the page plays offline once it has been loaded.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test, after } from 'node:test';
 
-import { Server, Game, withBrowser, decodePng, clockFaces, momentDifferences, headlessShots, solution } from './support.mjs';
+import { Server, freePort, Game, withBrowser, decodePng, clockFaces, momentDifferences, headlessShots, solution } from './support.mjs';
 import { SITE, SCRIPT, SOLVE } from './common.mjs';
 
-const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT || 8913));
+const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT) || await freePort());
 await server.start();
 after(() => server.stop());
 
@@ -38,11 +39,13 @@ test('the playfield equals the headless program\'s at the first frame and after 
     assert.deepEqual(momentDifferences(await game.screen(), headless.removed, clock), []);
     assert.equal(await game.page.evaluate(() => window.heapTakes), 0);
     assert.ok(await game.page.evaluate(() => TanrokPage.keepsAsyncifyBlock()), 'the kept block can be freed');
-    // The music (on by default) plays through Web Audio once a press has started it,
-    // rendered by the mixer at the context's own rate.
+    // The music (on by default) plays through Web Audio once a press has started it:
+    // the context runs at the music's own rate, as its file gives it, and converts
+    // it to the output's.
     const sound = await game.page.waitForFunction(() => TanrokPage.audioFrames > 0 && TanrokPage.audioPeak > 0 &&
       { frames: TanrokPage.audioFrames, rate: TanrokPage.audioRate() }, { timeout: 120000 });
-    assert.ok((await sound.jsonValue()).rate >= 8000);
+    const musicRate = readFileSync(new URL('../../res/bgm.wav', import.meta.url)).readUInt32LE(24);
+    assert.equal((await sound.jsonValue()).rate, musicRate);
     assert.equal(await game.page.title(), 'Tanrok for CE');
     const icon = await game.page.evaluate(() => document.querySelector('link[rel="icon"]').href);
     assert.match(icon, /^data:image\/png;base64,/, 'the program\'s icon is not the page\'s');

@@ -7,10 +7,10 @@
 import assert from 'node:assert/strict';
 import { test, after } from 'node:test';
 
-import { Server, launch, Game, changedBox, differences, solution } from './support.mjs';
+import { Server, freePort, launch, Game, changedBox, differences, solution } from './support.mjs';
 import { SITE, SOLVE, SCORE_FILE, IDM, scoreFile, readScoreFile, storeScoreFile } from './common.mjs';
 
-const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT || 8911));
+const server = new Server(SITE, Number(process.env.TANROK_WEB_PORT) || await freePort());
 await server.start();
 const browser = await launch();
 after(async () => {

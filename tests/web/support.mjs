@@ -2,11 +2,14 @@
 // 127.0.0.1 by a static server of their own, Debian's Chromium started headless
 // through puppeteer-core (never a browser download), and the steps a player takes
 // on the page. IndexedDB belongs to an origin, the port included, so each caller
-// keeps to one fixed port; each browser gets a profile of its own.
+// keeps to one port for all its runs: one the system gave as free (freePort), so that
+// two runs on one machine never reach each other's servers; each browser gets a
+// profile of its own.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
@@ -28,6 +31,18 @@ export function chromiumPath() {
 }
 
 // A static server of the page's folder: python3's, as the README tells players.
+// A port of 127.0.0.1 that nothing listens on now, as the system picks it.
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
 export class Server {
   constructor(site, port) {
     this.site = site;
@@ -41,7 +56,9 @@ export class Server {
     for (let i = 0; i < 100; ++i) {
       try {
         await fetch(`${this.origin}/index.html`, { method: 'HEAD' });
-        return;
+        // Answered by this server, not by one that held the port before it.
+        if (this.proc.exitCode === null) return;
+        break;
       } catch {
         if (this.proc.exitCode !== null) break;
         await sleep(100);

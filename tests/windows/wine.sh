@@ -4,6 +4,9 @@
 # Sourced, not run; needs EXE and PROBE (in the Windows build) and WORK (a scratch
 # folder), and sources the desktop tests' helpers for the X server.
 source "$(dirname "${BASH_SOURCE[0]}")/../desktop/desktop.sh"
+# Wine answers slower than the native program: each step may take two minutes,
+# well inside the test's own limit.
+deadline_seconds=${TANROK_DESKTOP_DEADLINE:-120}
 
 # A throwaway prefix; no offer to install .NET or a browser engine on its first start.
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -25,13 +28,7 @@ stop_wine() {
 windows_path() { echo "Z:${1//\//\\}"; }
 
 # until_ok COMMAND...: waits, generously for a loaded machine, until it succeeds.
-until_ok() {
-    for _ in $(seq 1 160); do
-        "$@" && return 0
-        sleep 0.25
-    done
-    return 1
-}
+until_ok() { eventually "$@"; }
 
 probe() { wine "$PROBE" "$@" 2>/dev/null | tr -d '\r'; }
 no_popup() { ! wine "$PROBE" popup >/dev/null 2>&1; }
@@ -59,6 +56,14 @@ REG
     wineserver -w
 }
 
+# game_window_stands: sets line to the probe's report of the window once there is
+# one; also ends the wait when the game has ended.
+game_window_stands() {
+    kill -0 "$game_pid" 2>/dev/null || return 0
+    line=$(probe window) && [[ -n $line ]]
+}
+game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+
 # start_game ARGS...: tanrok.exe in the background until its window stands, which
 # must have a caption, a close box, a menu bar and a client area of 800 x 600;
 # sets screen_x, screen_y (the root pixel of the Wine desktop's origin) and
@@ -66,12 +71,9 @@ REG
 start_game() {
     wine "$EXE" "$@" >"$WORK/game.out" 2>"$WORK/game.err" &
     game_pid=$!
-    local line=""
-    for _ in $(seq 1 240); do
-        line=$(probe window) && [[ -n $line ]] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "tanrok.exe ended before its window stood"
-        sleep 0.25
-    done
+    line=""
+    eventually game_window_stands || true
+    kill -0 "$game_pid" 2>/dev/null || fail "tanrok.exe ended before its window stood"
     [[ -n $line ]] || fail "no window of tanrok.exe"
     local x y w h caption sysmenu menu
     read -r _ x y w h caption sysmenu menu <<<"$line"
@@ -93,8 +95,7 @@ park_pointer() { xdotool mousemove $((client_x + 795)) $((client_y + 595)); }
 # end_game STATUS: waits for tanrok.exe to end, with that exit status.
 end_game() {
     local status=0
-    for _ in $(seq 1 240); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.25; done
-    kill -0 "$game_pid" 2>/dev/null && fail "tanrok.exe did not end"
+    eventually game_gone || fail "tanrok.exe did not end"
     wait "$game_pid" || status=$?
     game_pid=""
     [[ $status -eq $1 ]] || fail "tanrok.exe ended with $status, not $1"

@@ -7,7 +7,7 @@
 namespace tanrok::host::headless {
 
 HeadlessHost::HeadlessHost(Size screen, bool with_audio) : screen_(screen) {
-    if (with_audio) audio_.emplace(44100, 2, 0);
+    if (with_audio) audio_.emplace(8000, 2, 0);
     frame_.reserve(static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height));
 }
 

@@ -253,7 +253,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"Enter", VK_RETURN, 0}, {"Escape", VK_ESCAPE, 0}, {"Tab", VK_TAB, 0},       {"Space", VK_SPACE, u' '},
     {"Left", VK_LEFT, 0},    {"Right", VK_RIGHT, 0},   {"Up", VK_UP, 0},         {"Down", VK_DOWN, 0},
     {"Home", VK_HOME, 0},    {"End", VK_END, 0},       {"Backspace", VK_BACK, 0}, {"Delete", VK_DELETE, 0},
-    {"F10", VK_F10, 0},      {"Alt", VK_MENU, 0},
+    {"F1", VK_F1, 0},        {"F10", VK_F10, 0},       {"Alt", VK_MENU, 0},
 };
 
 // The keys a chord holds down around its last key (`key Ctrl+Shift+N`).
@@ -479,6 +479,7 @@ int run_script(const ScriptOptions& options, platform::WinMainFn win_main, const
 
     platform::StartOptions start;
     start.resources = options.resources;
+    start.shortcuts = options.shortcuts;
     start.data_dir = options.data_dir;
     start.random = options.random;
     int status;
@@ -526,12 +527,13 @@ constexpr CommandLineRules kRules{
 }  // namespace
 
 int script_main(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources,
-                const ExtraStepHandler& extra) {
+                std::span<const platform::Shortcut> shortcuts, const ExtraStepHandler& extra) {
     CommandLine line;
     if (const std::optional<int> status = parse_command_line(kRules, argc, argv, line)) return *status;
     if (line.arguments.empty()) return refuse(kRules, "no script given");
     ScriptOptions options;
     options.resources = resources;
+    options.shortcuts = shortcuts;
     options.data_dir = line.options.data_dir;
     options.random = line.options.random;
     options.screen = line.options.screen;

@@ -25,6 +25,7 @@ inline constexpr long long kMaxWait = 10'000'000;
 
 struct ScriptOptions {
     std::span<const unsigned char> resources;  // the module's .res image
+    std::span<const platform::Shortcut> shortcuts;  // the program's
     std::optional<std::filesystem::path> data_dir;
     std::string random;             // "zero", "count", "list:..." or empty
     Size screen{800, 600};
@@ -84,8 +85,8 @@ int run_script(const ScriptOptions& options, platform::WinMainFn win_main, const
 // tanrok-script's whole main: parses
 //   [--data-dir DIR] [--random zero|count|list:V,V,...] [--screen WxH] SCRIPT
 // (exit status 2 with one line and the usage on standard error when they are bad)
-// and runs the script on the program of win_main with its resources.
+// and runs the script on the program of win_main with its resources and shortcuts.
 int script_main(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources,
-                const ExtraStepHandler& extra = {});
+                std::span<const platform::Shortcut> shortcuts, const ExtraStepHandler& extra = {});
 
 }  // namespace tanrok::host::headless

@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/core/platform.h"
 #include "platform/host/common/fonts.h"
 #include "platform/host/common/options.h"
+#include "platform/host/sdl/audio.h"
 #include "platform/host/sdl/end_signals.h"
 #include "platform/host/sdl/input.h"
 #include "platform/host/sdl/quiet_audio.h"
@@ -26,63 +28,13 @@
 namespace tanrok::host::sdl {
 namespace {
 
-// ---- Audio ----------------------------------------------------------------------------------
-
-class SdlAudio : public AudioSink {
-public:
-    static SdlAudio* open() {
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = &SdlAudio::callback;
-        auto* sink = new SdlAudio;
-        want.userdata = sink;
-        SDL_AudioSpec have{};
-        sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (sink->device_ == 0) {
-            delete sink;
-            return nullptr;
-        }
-        sink->rate_ = have.freq;
-        sink->channels_ = have.channels;
-        SDL_PauseAudioDevice(sink->device_, 0);
-        return sink;
-    }
-    ~SdlAudio() override {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
-    }
-    int sample_rate() const override { return rate_; }
-    int channels() const override { return channels_; }
-    void set_source(AudioSource* source) override {
-        lock();
-        source_ = source;
-        unlock();
-    }
-    void lock() override { SDL_LockAudioDevice(device_); }
-    void unlock() override { SDL_UnlockAudioDevice(device_); }
-
-private:
-    static void SDLCALL callback(void* self, Uint8* stream, int bytes) {
-        auto* sink = static_cast<SdlAudio*>(self);
-        const int frames = bytes / (2 * sink->channels_);
-        if (sink->source_ != nullptr) sink->source_->render(reinterpret_cast<int16_t*>(stream), frames);
-        else std::memset(stream, 0, static_cast<std::size_t>(bytes));
-    }
-    SDL_AudioDeviceID device_ = 0;
-    int rate_ = 44100;
-    int channels_ = 2;
-    AudioSource* source_ = nullptr;
-};
-
 // ---- The host -----------------------------------------------------------------------------------
 
 class SdlHost : public Host {
 public:
     SdlHost(Size screen, int scale, bool fullscreen) : window_(screen, scale, fullscreen), screen_(screen) {}
     ~SdlHost() override {
-        delete audio_;
+        audio_.reset();
         if (window_.display_gone()) {
             // Taking the window down would talk to a display that is not there.
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -139,13 +91,10 @@ public:
     AudioSink* audio() override {
         if (!audio_asked_) {
             audio_asked_ = true;
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-                quiet_audio_library();
-                audio_ = SdlAudio::open();
-            }
+            audio_ = SdlAudio::open();
             if (audio_ == nullptr) report_no_sound();
         }
-        return audio_;
+        return audio_.get();
     }
     bool font_metrics(const FontRequest& font, FontMetrics& metrics) override { return fonts_.metrics(font, metrics); }
     bool rasterize_text(const FontRequest& font, std::u16string_view text, TextMask& mask) override {
@@ -159,7 +108,7 @@ private:
     SdlInput input_{window_};
     Size screen_;
     bool end_reported_ = false;  // EventType::End went to the core
-    SdlAudio* audio_ = nullptr;
+    std::unique_ptr<SdlAudio> audio_;
     bool audio_asked_ = false;
     FontRenderer fonts_;
     uint64_t start_ = 0;
@@ -176,7 +125,9 @@ constexpr std::string_view kUsage =
     "  --scale fit|N   fit the screen to the window at any size (the default), or show each\n"
     "                  screen pixel as N x N desktop pixels\n"
     "  --fullscreen    start fullscreen (F11 or Alt+Enter toggles it)\n"
-    "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n";
+    "  --random ...    substitute the random source: always 0, 0, 1, 2, ..., or the listed values in turn\n"
+    "keys: Ctrl+N new game, Ctrl+Z undo, H hint, Ctrl+H high scores, Ctrl+Q quit, F1 about\n"
+    "      (while no box or menu is open); F11 or Alt+Enter fullscreen; F10 or Alt the menu\n";
 
 constexpr OptionName kOptions[] = {
     {"--help", OptionKind::Help},         {"--version", OptionKind::Version}, {"--data-dir", OptionKind::Folder},
@@ -195,11 +146,13 @@ constexpr CommandLineRules kRules{
 
 }  // namespace
 
-int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources) {
+int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources,
+            std::span<const platform::Shortcut> shortcuts) {
     CommandLine line;
     if (const std::optional<int> status = parse_command_line(kRules, argc, argv, line)) return *status;
     platform::StartOptions start;
     start.resources = resources;
+    start.shortcuts = shortcuts;
     start.data_dir = line.options.data_dir;
     start.random = line.options.random;
     std::string passed_on;

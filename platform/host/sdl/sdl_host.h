@@ -18,7 +18,8 @@ namespace tanrok::host::sdl {
 // usage on standard error and gives 2; no display or window is one line and 1
 // (window.h says which displays are tried); otherwise the result is WinMain's. While
 // it runs, SIGTERM, SIGINT and SIGHUP end the program through its close path.
-// resources are the module's (the program's .res image).
-int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources);
+// resources are the module's (the program's .res image), shortcuts the program's.
+int run_sdl(int argc, char** argv, platform::WinMainFn win_main, std::span<const unsigned char> resources,
+            std::span<const platform::Shortcut> shortcuts);
 
 }  // namespace tanrok::host::sdl

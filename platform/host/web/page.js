@@ -588,15 +588,25 @@ var TanrokPage = (function () {
   };
 
   // ---- Sound ----------------------------------------------------------------------------------
-  // One processor pulls the mixer's frames at the context's own rate. Browsers start
-  // a context only after a gesture: it waits suspended until the first press or key.
+  // One processor pulls the mixer's frames at the rate of the program's sounds: the
+  // context runs at that rate, and Web Audio converts it to the output's with its
+  // own band-limited resampler. Browsers start a context only after a gesture: it
+  // waits suspended until the first press or key.
 
-  page.audioOpen = function () {
+  const audioFramesPerPull = 512;  // 64 ms at 8000 Hz
+
+  page.audioAvailable = function () { return window.AudioContext ? 1 : 0; };
+
+  // A new context at rate frames a second in place of any other; the rate it runs at
+  // (0 when there is none: the sound is then silent rather than at a wrong pitch).
+  page.audioOpen = function (rate) {
+    if (audio) audio.close().catch(function () {});
+    audio = null;
+    audioNode = null;
     try {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return 0;
-      audio = new Context();
-      audioNode = audio.createScriptProcessor(4096, 1, 2);
+      audio = new AudioContext({ sampleRate: rate });
+      if (audio.sampleRate !== rate) throw new Error('the context runs at another rate');
+      audioNode = audio.createScriptProcessor(audioFramesPerPull, 1, 2);
       audioNode.onaudioprocess = function (e) {
         const left = e.outputBuffer.getChannelData(0);
         const right = e.outputBuffer.getChannelData(1);
@@ -618,9 +628,12 @@ var TanrokPage = (function () {
         page.audioPeak = Math.max(page.audioPeak, peak);
       };
       audioNode.connect(audio.destination);
+      if (navigator.userActivation && navigator.userActivation.hasBeenActive) firstGesture();
       return Math.round(audio.sampleRate);
     } catch (e) {
+      if (audio) audio.close().catch(function () {});
       audio = null;
+      audioNode = null;
       return 0;
     }
   };

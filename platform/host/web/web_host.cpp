@@ -44,7 +44,8 @@ EM_JS(void, page_text_measure, (const char* family, int size, int bold, const ch
 EM_JS(void, page_text_copy, (uint8_t* alpha, int count), { TanrokPage.textCopy(alpha, count); });
 EM_JS(void, page_set_title, (const char16_t* text, int length), { TanrokPage.setTitle(text, length); });
 EM_JS(void, page_set_icon, (const uint32_t* argb, int width, int height), { TanrokPage.setIcon(argb, width, height); });
-EM_JS(int, page_audio_open, (), { return TanrokPage.audioOpen(); });
+EM_JS(int, page_audio_available, (), { return TanrokPage.audioAvailable(); });
+EM_JS(int, page_audio_open, (int rate), { return TanrokPage.audioOpen(rate); });
 EM_JS(void, page_audio_source, (int present), { TanrokPage.audioSource(present); });
 EM_ASYNC_JS(uint32_t, page_lock, (const char* key, int exclusive), { return await TanrokPage.lock(key, exclusive); });
 EM_JS(void, page_unlock, (uint32_t token), { TanrokPage.unlock(token); });
@@ -59,15 +60,16 @@ namespace {
 
 // ---- Sound ----------------------------------------------------------------------------------
 // Web Audio pulls frames on the page's own thread, between the program's steps, so
-// the mixer needs no lock. The mixer renders at the context's rate.
+// the mixer needs no lock. The page's context runs at the mixer's rate, the rate
+// of the sounds, and Web Audio converts it to the output's, band-limited.
 
-constexpr int kAudioFrames = 4096;  // the page's processor asks for this many at a time
+constexpr int kAudioFrames = 4096;  // at most this many are asked for at a time
 
 class WebAudio : public AudioSink {
 public:
-    explicit WebAudio(int rate) : rate_(rate) {}
-    int sample_rate() const override { return rate_; }
     int channels() const override { return 2; }
+    // A context at the new rate (or none, if the page cannot make one: silence).
+    void set_rate(int rate) override { page_audio_open(rate); }
     void set_source(AudioSource* source) override {
         source_ = source;
         page_audio_source(source != nullptr ? 1 : 0);
@@ -82,7 +84,6 @@ public:
     }
 
 private:
-    int rate_;
     AudioSource* source_ = nullptr;
     std::array<int16_t, 2 * kAudioFrames> buffer_{};
 };
@@ -126,8 +127,8 @@ public:
         : screen_(screen), rgba_(static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height)) {
         page_open(screen.width, screen.height, scale);
         start_ = emscripten_get_now();
-        if (const int rate = page_audio_open(); rate > 0) {
-            audio_.emplace(rate);
+        if (page_audio_available()) {
+            audio_.emplace();
             g_audio = &*audio_;
         }
     }
@@ -297,7 +298,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int16_t* tanrok_audio_render(int frames) {
     return g_audio != nullptr ? g_audio->render(frames) : nullptr;
 }
 
-int tanrok::host::web::run_web(std::span<const unsigned char> resources) {
+int tanrok::host::web::run_web(std::span<const unsigned char> resources,
+                               std::span<const platform::Shortcut> shortcuts) {
     std::string packed(static_cast<std::size_t>(std::max(0, page_parameters(nullptr, 0))), '\0');
     page_parameters(packed.data(), static_cast<int>(packed.size()));
     const std::vector<UrlParameter> parameters = split_parameters(packed);
@@ -311,6 +313,7 @@ int tanrok::host::web::run_web(std::span<const unsigned char> resources) {
     platform::attach_host(&host);
     platform::StartOptions start;
     start.resources = resources;
+    start.shortcuts = shortcuts;
     // Without the page's storage (refused, as in some private windows) there is no
     // data folder: the game plays with the defaults and keeps nothing.
     start.data_dir = page_storage() ? std::filesystem::path("/data") : std::filesystem::path();
