@@ -208,8 +208,8 @@ Image.open(root).convert("RGB").crop((x, y, x + 800 * s, y + 600 * s)).resize((8
 PY
 }
 
-pixel() {  # pixel FILE X Y: "R G B" of a device pixel in a shot
-    /usr/bin/python3 -c "from PIL import Image; print(*Image.open('$1').getpixel(($2, $3))[:3])"
+pixel() {  # pixel FILE X Y: "R G B" of a pixel in a picture
+    /usr/bin/python3 -c "from PIL import Image; print(*Image.open('$1').convert('RGB').getpixel(($2, $3)))"
 }
 
 # probe_deal LOG: from the log of "state" and "board" on the headless program, the
