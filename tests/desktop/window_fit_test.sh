@@ -6,7 +6,8 @@
 # F11 fills the screen and a pair pressed there goes; with the About box open,
 # Alt+Enter leaves fullscreen with the box still open and no title selected, and
 # Enter then closes the box; a pair pressed back in the window goes, Ctrl+Z puts
-# it back, Ctrl+N asks and Y deals; the close box ends the program with 0. SHOTS (optional): a folder for the desktop's pictures.
+# it back, Ctrl+N asks and Y deals; the close box ends the program with 0. Started
+# with --fullscreen, it fills the screen, and F11 gives it the same fitted window. SHOTS (optional): a folder for the desktop's pictures.
 set -euo pipefail
 TANROK=$1
 SOLVE=$2
@@ -62,6 +63,7 @@ fi
 margin_left=$((win_x - left - area_x)) margin_right=$((area_x + area_w - win_x - WIDTH - right))
 ((margin_left - margin_right <= 1 && margin_right - margin_left <= 1)) || fail "not centred"
 echo "ok: the first window fits the desktop at ${WIDTH}x${HEIGHT}"
+fit_x=$win_x fit_y=$win_y
 
 sleep 0.5
 remove_pair 1
@@ -115,3 +117,17 @@ press 787 13
 await_end || fail "after the close box"
 [[ $tanrok_status -eq 0 ]] || fail "tanrok ended with $tanrok_status"
 echo "ok: closed with 0"
+
+# --fullscreen starts there; F11 then gives the window the same fitted size and
+# place, and presses land in it.
+start_tanrok --fullscreen --random "$random" --data-dir "$WORK/data"
+((WIDTH == 1920 && HEIGHT == 1080 && win_x == 0 && win_y == 0)) ||
+    fail "--fullscreen opened a ${WIDTH}x${HEIGHT} window at $win_x,$win_y"
+xdotool key F11
+wait_size "$windowed_w" "$windowed_h" || fail "F11 after --fullscreen did not give the fitted window"
+((win_x == fit_x && win_y == fit_y)) || fail "F11 after --fullscreen put the window at $win_x,$win_y"
+remove_pair 1
+press 787 13
+await_end || fail "after the close box"
+[[ $tanrok_status -eq 0 ]] || fail "tanrok ended with $tanrok_status"
+echo "ok: --fullscreen, then the fitted window"
