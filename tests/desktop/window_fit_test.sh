@@ -7,7 +7,8 @@
 # Alt+Enter leaves fullscreen with the box still open and no title selected, and
 # Enter then closes the box; a pair pressed back in the window goes, Ctrl+Z puts
 # it back, Ctrl+N asks and Y deals; the close box ends the program with 0. Started
-# with --fullscreen, it fills the screen, and F11 gives it the same fitted window. SHOTS (optional): a folder for the desktop's pictures.
+# with --fullscreen, it fills the screen, and F11 gives it the same fitted window.
+# SHOTS (optional): a folder for the desktop's pictures.
 set -euo pipefail
 TANROK=$1
 SOLVE=$2
