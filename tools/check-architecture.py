@@ -648,7 +648,7 @@ def check_docs(root, text_path):
             # has a source suffix. Other paths (the data folder's) are not the tree's.
             if ("/" in token and token.split("/", 1)[0] in top) or ("/" not in token and token.endswith(PATH_SUFFIXES)):
                 name = token.rstrip("/")
-                exists = os.path.exists(os.path.join(root, name)) if "/" in name else name in basenames
+                exists = os.path.exists(os.path.join(root, name)) if "/" in token else name in basenames
                 if not exists:
                     key = "%s: names %s, which is not in the tree" % (text_path, token)
                     faults.append((key, "%s:%d: names %s, which is not in the tree" % (text_path, number, token)))
@@ -724,7 +724,7 @@ SELF_TEST_TREE = {
     "docs/architecture.md": "The score layer (`scores/x.cpp`) asks the app (`y()`, `Game::Paint`)\n"
                             "through `app/y.h`; `app/z.h`, `w.cpp` and `missing_function` do not\n"
                             "exist, `v.cpp` does, `make test` is a command and `Windows/Tanrokv1.hsc`\n"
-                            "a file of the data folder.\n",
+                            "a file of the data folder. `game/` and `platform/core/` are folders.\n",
     "game/game.h": "#pragma once\nclass Game { public: void Paint(); };\n",
 }
 
