@@ -407,7 +407,40 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     }
 }
 
+// The window whose surface the drawing primitives watch.
+HWND g_watched_window = nullptr;
+
+// Reports what was changed in the watched window's pixels, and watches none.
+void report_watched() {
+    const HWND window = g_watched_window;
+    const Surface* s = watched_surface();
+    const Rect r = watched_changes();
+    g_watched_window = nullptr;
+    watch_changes(nullptr);
+    if (window == nullptr || s == nullptr || s != window_surface(window) || r.left >= r.right) return;
+    window_area_changed(window, RECT{r.left, r.top, r.right, r.bottom});
+}
+
 }  // namespace
+
+Surface* surface_of(HWND window) {
+    Surface* s = window_surface(window);
+    if (s == nullptr || s->width <= 0 || s->height <= 0 || s->pixels.empty()) return nullptr;
+    if (g_watched_window != window || watched_surface() != s) {
+        report_watched();
+        g_watched_window = window;
+        watch_changes(s);
+    }
+    return s;
+}
+
+void surface_changed(HWND window) {
+    if (window != nullptr && window == g_watched_window && watched_surface() == window_surface(window)) {
+        report_watched();
+        return;
+    }
+    window_surface_changed(window);
+}
 
 HWND dialog_of(HWND control) {
     if (control == nullptr || !IsWindow(control)) return nullptr;
