@@ -454,13 +454,14 @@ void report_watched() {
 Surface* surface_of(HWND window) {
     Surface* s = window_surface(window);
     if (s == nullptr || s->width <= 0 || s->height <= 0 || s->pixels.empty()) return nullptr;
+    // A watch left open (a drawing that stopped before its report, or one that
+    // asks for the pixels again) is reported and begun anew, so the pixels
+    // from before are never older than the last report.
+    report_watched();
     Watched& w = watched();
-    if (w.window != window || watched_surface() != s) {
-        report_watched();
-        w.window = window;
-        w.before.assign(s->pixels.begin(), s->pixels.end());
-        watch_changes(s);
-    }
+    w.window = window;
+    w.before.assign(s->pixels.begin(), s->pixels.end());
+    watch_changes(s);
     return s;
 }
 

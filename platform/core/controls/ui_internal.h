@@ -52,8 +52,8 @@ struct ControlInit {
 };
 
 // A window's own pixels, or nullptr; the drawing primitives watch what changes
-// in them from here on (what they changed in the window watched before is
-// reported first).
+// in them from here on (what they changed under the watch before is reported
+// first).
 Surface* surface_of(HWND window);
 // The note that the window's pixels changed: only what the primitives changed in
 // them since surface_of, or all of them when those were not watched throughout.
