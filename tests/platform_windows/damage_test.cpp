@@ -253,14 +253,15 @@ TEST_F(DamageTest, ACopyThatChangesPartsOfBandsPresentsEachBandsSpan) {
 TEST_F(DamageTest, ManyScatteredDrawingsStillReachTheHost) {
     // More separate rectangles than the list holds: they merge, and nothing is lost.
     HDC dc = GetDC(main_);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 100; ++i) {
         RECT r{(i * 37) % 300, (i * 53) % 220, (i * 37) % 300 + 3, (i * 53) % 220 + 3};
         FillRect(dc, &r, stock_brush(i % 2 ? WHITE_BRUSH : BLACK_BRUSH));
     }
     ReleaseDC(main_, dc);
     present_if_changed();
     EXPECT_GE(host_.changed_count(), 1);
-    expect_frame_is_whole_composition("forty scattered fills");
+    EXPECT_LT(host_.changed_count(), 100);
+    expect_frame_is_whole_composition("a hundred scattered fills");
 }
 
 TEST_F(DamageTest, AScreenTheHostLostIsPresentedWhole) {
