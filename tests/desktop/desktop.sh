@@ -56,6 +56,14 @@ start_tanrok() {
     ((scale >= 1)) || scale=1
     off_x=$(((WIDTH - 800 * scale) / 2))
     off_y=$(((HEIGHT - 600 * scale) / 2))
+    # A slow build (a sanitizer's, on a loaded machine) maps the window some time
+    # before it draws its first frame and reads its first input: wait, up to
+    # 10 s, for the command bar's grey at device pixel (6, 4).
+    for _ in $(seq 1 40); do
+        shot "$WORK/first-frame.png"
+        [[ $(pixel "$WORK/first-frame.png" 6 4) == "192 192 192" ]] && break
+        sleep 0.25
+    done
 }
 
 # await_end: waits up to 10 s for the program to end, then takes its exit status

@@ -34,9 +34,8 @@ grey="192 192 192"
 teal="0 128 128"
 # The first title's left padding (device pixel 6, 4) is the bar's grey until the
 # title is selected; a box covers device pixel (325, 300) with its grey face.
-# A slow build may map the window some time before its first frame: the screen
-# is black until then.
-wait_for "$WORK/start.png" 6 4 "$grey" || fail "a title is lit at the start"
+shot "$WORK/start.png"
+[[ $(pixel "$WORK/start.png" 6 4) == "$grey" ]] || fail "a title is lit at the start"
 
 key alt
 wait_for "$WORK/alt.png" 6 4 "$dark_blue" || fail "Alt did not select File"

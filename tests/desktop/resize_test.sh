@@ -15,14 +15,8 @@ start_xvfb 1024x768
 start_tanrok --random count --scale 1 --data-dir "$WORK/data"
 wid=$(xdotool search --name "Tanrok for CE" | head -1)
 # The title and the board (device rows 30 to 440) stay as they are while nobody
-# presses; the clock below them changes every second. A slow build may map the
-# window some time before its first frame (black until then): the reference is
-# taken once the command bar's grey shows.
-for _ in $(seq 1 40); do
-    shot "$WORK/reference.png"
-    [[ $(pixel "$WORK/reference.png" 6 4) == "192 192 192" ]] && break
-    sleep 0.25
-done
+# presses; the clock below them changes every second.
+shot "$WORK/reference.png"
 
 # same_as_reference W H: the window of W x H shows the reference's pixels at the
 # centred offset, wherever the two overlap.
