@@ -1,8 +1,8 @@
 // What it costs a whole-frame transfer to learn which pixels it changed: the
-// 800 × 600 frame copied as BitBlt copies it today, beside the comparing copy
-// with its bands when every pixel changes (the price of the comparison), when
-// none does (a paint that shows what is already shown) and when a tile and the
-// clock's digits do. Each copy alternates between two sources whose every pixel
+// 800 × 600 frame copied as BitBlt copies it into a memory context, beside the
+// comparing copy with its bands, as BitBlt copies into a window's, when every
+// pixel changes (the price of the comparison), when none does (a paint that
+// shows what is already shown) and when a tile and the clock's digits do. Each copy alternates between two sources whose every pixel
 // differs, so the plain copy and the comparing copy move the same bytes through
 // the same three frames; the comparing copy that changes nothing copies one
 // source over its own equal.

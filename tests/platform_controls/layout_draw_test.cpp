@@ -69,6 +69,83 @@ TEST(Layout, CentredOnTheOwnerAndKeptOnTheScreen) {
     }
 }
 
+// The rectangle around what the primitives changed in the watched surface.
+struct WatchCase {
+    const char* what;
+    void (*draw)(Surface& s);
+    Rect changed;  // empty: nothing changed
+};
+
+const WatchCase kWatchCases[] = {
+    {"a fill of the colour already there", [](Surface& s) { fill_rect(s, {1, 1, 9, 7}, 0x123456); }, {}},
+    {"a fill", [](Surface& s) { fill_rect(s, {2, 3, 5, 4}, 0xAA); }, {2, 3, 5, 4}},
+    {"a fill that changes only its middle",
+     [](Surface& s) {
+         fill_rect(s, {4, 2, 6, 5}, 0xAA);
+         watch_changes(&s);
+         fill_rect(s, {0, 0, 10, 8}, 0x123456);
+         fill_rect(s, {0, 0, 10, 8}, 0x123456);
+     },
+     {4, 2, 6, 5}},
+    {"two fills far apart", [](Surface& s) {
+         fill_rect(s, {0, 0, 1, 1}, 0xAA);
+         fill_rect(s, {9, 7, 20, 20}, 0xAA);
+     },
+     {0, 0, 10, 8}},
+    {"a fill of another surface",
+     [](Surface&) {
+         Surface other = blank(4, 4);
+         fill_rect(other, {0, 0, 4, 4}, 0xAA);
+     },
+     {}},
+};
+
+TEST(Draw, WatchingASurfaceGivesTheRectangleAroundWhatChanged) {
+    for (const WatchCase& c : kWatchCases) {
+        Surface s = blank(10, 8);
+        watch_changes(&s);
+        c.draw(s);
+        const Rect got = watched_changes();
+        const bool none = got.left >= got.right || got.top >= got.bottom;
+        if (c.changed.left >= c.changed.right) {
+            EXPECT_TRUE(none) << c.what;
+        } else {
+            EXPECT_EQ(got.left, c.changed.left) << c.what;
+            EXPECT_EQ(got.top, c.changed.top) << c.what;
+            EXPECT_EQ(got.right, c.changed.right) << c.what;
+            EXPECT_EQ(got.bottom, c.changed.bottom) << c.what;
+        }
+        watch_changes(nullptr);
+    }
+}
+
+TEST(Draw, TextChangesOnlyThePixelsItGivesANewValue) {
+    // A mask of one row: full coverage at columns 1 and 4, half at 2, none at 3.
+    host::TextMask mask;
+    mask.width = 5;
+    mask.height = 1;
+    mask.ascent = 1;
+    mask.alpha = {0, 255, 128, 0, 255};
+    Surface s = blank(10, 3);
+    s.row(1)[4] = 0xAA;  // already the text's colour
+    watch_changes(&s);
+    draw_mask(s, mask, 0, 2, 0xAA, {0, 0, 10, 3});
+    Rect got = watched_changes();
+    EXPECT_EQ(got.left, 1);
+    EXPECT_EQ(got.right, 3);
+    EXPECT_EQ(got.top, 1);
+    EXPECT_EQ(got.bottom, 2);
+    EXPECT_EQ(at(s, 1, 1), 0xAAu);
+    EXPECT_NE(at(s, 2, 1), 0x123456u);
+    // Drawn again over itself with full coverage only: nothing changes.
+    mask.alpha = {0, 255, 0, 0, 255};
+    watch_changes(&s);
+    draw_mask(s, mask, 0, 2, 0xAA, {0, 0, 10, 3});
+    got = watched_changes();
+    EXPECT_GE(got.left, got.right);
+    watch_changes(nullptr);
+}
+
 TEST(Draw, FillsAndEdgesStayInsideTheSurface) {
     Surface s = blank(10, 8);
     fill_rect(s, {-5, -5, 3, 2}, 0xAA);

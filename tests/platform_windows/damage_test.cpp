@@ -159,17 +159,109 @@ TEST_F(DamageTest, APresentNamesOnlyWhatWasDrawn) {
     expect_frame_is_whole_composition("the drawings above");
 }
 
+// A copy of the whole main window from a back buffer that holds its pixels with
+// some of them changed, as a paint that composes everything and copies it all.
+struct BackBufferEdit {
+    const char* what;
+    std::function<void(Surface& back)> edit;
+    std::string presented;  // the rectangles of the present that follows, "" for no present
+};
+
+void fill_block(Surface& s, int left, int top, int width, int height, uint32_t colour) {
+    for (int y = top; y < top + height; ++y) std::fill_n(s.row(y) + left, width, colour);
+}
+
+const BackBufferEdit kBackBufferEdits[] = {
+    {"nothing changed", [](Surface&) {}, ""},
+    {"one pixel", [](Surface& s) { s.row(150)[200] = 0xABCDEF; }, "(200,150)-(201,151) "},
+    // A tile of 34 x 44 over three bands of rows, all of the same columns.
+    {"one tile", [](Surface& s) { fill_block(s, 170, 130, 34, 44, 0x00FF00); }, "(170,130)-(204,174) "},
+    // Two of four clock digits side by side, each 36 x 39; the two to their left
+    // are drawn again as they were.
+    {"the clock's last two digits",
+     [](Surface& s) {
+         fill_block(s, 170, 190, 72, 39, 0x111111);
+         fill_block(s, 242, 190, 36, 39, 0x0000FF);
+         fill_block(s, 278, 190, 36, 39, 0xFF0000);
+     },
+     "(242,190)-(314,229) "},
+    // Two tiles in one band of rows but far apart: one rectangle across both rows' spans.
+    {"two tiles side by side",
+     [](Surface& s) {
+         fill_block(s, 160, 200, 10, 12, 0x00FF00);
+         fill_block(s, 300, 200, 10, 12, 0x00FF00);
+     },
+     "(160,200)-(310,212) "},
+    {"every pixel", [](Surface& s) { std::fill(s.pixels.begin(), s.pixels.end(), 0x445566u); }, "(0,0)-(320,240) "},
+};
+
+void PrintTo(const BackBufferEdit& edit, std::ostream* out) { *out << edit.what; }
+
+class BackBufferCopyTest : public DamageTest, public ::testing::WithParamInterface<BackBufferEdit> {};
+
+TEST_P(BackBufferCopyTest, PresentsOnlyThePixelsTheCopyChanged) {
+    const Surface* shown = window_surface(main_);
+    ASSERT_NE(shown, nullptr);
+    Surface copy = *shown;
+    GetParam().edit(copy);
+    HBITMAP back = create_bitmap(std::move(copy));
+    ASSERT_NE(back, nullptr);
+    HDC dc = GetDC(main_);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, back);
+    const int presents = host_.present_count();
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 320, 240, memory, 0, 0, SRCCOPY));
+    SelectObject(memory, old);
+    DeleteObject(back);
+    DeleteDC(memory);
+    ReleaseDC(main_, dc);
+    present_if_changed();
+    if (GetParam().presented.empty()) {
+        EXPECT_EQ(host_.present_count(), presents) << last_changed();
+    } else {
+        EXPECT_EQ(host_.present_count(), presents + 1);
+        EXPECT_EQ(last_changed(), GetParam().presented);
+    }
+    expect_frame_is_whole_composition(GetParam().what);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, BackBufferCopyTest, ::testing::ValuesIn(kBackBufferEdits));
+
+TEST_F(DamageTest, ACopyThatChangesPartsOfBandsPresentsEachBandsSpan) {
+    // Within a window context the copy's damage is per band of 16 rows: a
+    // diagonal line from (160, 100) gives one rectangle per band it crosses.
+    const Surface* shown = window_surface(main_);
+    ASSERT_NE(shown, nullptr);
+    Surface copy = *shown;
+    for (int i = 0; i < 40; ++i) copy.row(100 + i)[160 + i] = 0xFFFFFF;
+    HBITMAP back = create_bitmap(std::move(copy));
+    ASSERT_NE(back, nullptr);
+    HDC dc = GetDC(main_);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, back);
+    BitBlt(dc, 0, 0, 320, 240, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(back);
+    DeleteDC(memory);
+    ReleaseDC(main_, dc);
+    present_if_changed();
+    // Bands 96-111, 112-127, 128-143.
+    EXPECT_EQ(last_changed(), "(160,100)-(172,112) (172,112)-(188,128) (188,128)-(200,140) ");
+    expect_frame_is_whole_composition("a diagonal line");
+}
+
 TEST_F(DamageTest, ManyScatteredDrawingsStillReachTheHost) {
     // More separate rectangles than the list holds: they merge, and nothing is lost.
     HDC dc = GetDC(main_);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 100; ++i) {
         RECT r{(i * 37) % 300, (i * 53) % 220, (i * 37) % 300 + 3, (i * 53) % 220 + 3};
         FillRect(dc, &r, stock_brush(i % 2 ? WHITE_BRUSH : BLACK_BRUSH));
     }
     ReleaseDC(main_, dc);
     present_if_changed();
     EXPECT_GE(host_.changed_count(), 1);
-    expect_frame_is_whole_composition("forty scattered fills");
+    EXPECT_LT(host_.changed_count(), 100);
+    expect_frame_is_whole_composition("a hundred scattered fills");
 }
 
 TEST_F(DamageTest, AScreenTheHostLostIsPresentedWhole) {

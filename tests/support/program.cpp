@@ -79,6 +79,7 @@ RunResult ProgramTest::run(const std::string& script, const RunOptions& options)
     so.in = in;
     so.out = out;
     so.err = err;
+    so.running_host = &running_host_;
 
     auto steps = [this](const ScriptStep& step, ScriptLog& log, std::string& error) -> StepOutcome {
         if (extra_) {

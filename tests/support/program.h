@@ -58,6 +58,8 @@ protected:
     std::size_t next_removal_ = 0;
     // Steps a test adds for itself; tried before the harness's own.
     host::headless::ExtraStepHandler extra_;
+    // The run's headless host while the program runs, nullptr otherwise.
+    host::headless::HeadlessHost* running_host_ = nullptr;
     // Told where the log is kept while a run goes on (the stream and its buffer).
     std::function<void(std::FILE*, char**, std::size_t*)> log_hook_;
 };

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/internal.h"
+#include "platform/core/services/changed_copy.h"
 #include "platform/core/controls/ui_edit_model.h"
 #include "platform/core/controls/ui_internal.h"
 #include "platform/core/windows/window_manager.h"
@@ -407,7 +409,69 @@ LRESULT CALLBACK edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     }
 }
 
+// The window whose surface the drawing primitives watch, and its pixels as they
+// were when the watch began. A control draws itself whole, its face over its
+// edges and its edges again, so what the primitives touched is more than what
+// changed; the pixels from before tell the two apart. The copy keeps its storage
+// from one watch to the next.
+struct Watched {
+    HWND window = nullptr;
+    std::vector<uint32_t> before;
+};
+
+Watched& watched() {
+    static Watched w;
+    return w;
+}
+
+void report_area(void* window, const DamageRect& area) {
+    window_area_changed(*static_cast<HWND*>(window), RECT{area.left, area.top, area.right, area.bottom});
+}
+
+// Reports what changed in the watched window's pixels since the watch began, and
+// watches none.
+void report_watched() {
+    Watched& w = watched();
+    HWND window = w.window;
+    const Surface* s = watched_surface();
+    const Rect r = watched_changes();
+    w.window = nullptr;
+    watch_changes(nullptr);
+    if (window == nullptr || s == nullptr || s != window_surface(window) || r.left >= r.right) return;
+    if (w.before.size() != s->pixels.size()) {
+        // Resized under the watch: what was touched is all there is to go by.
+        window_area_changed(window, RECT{r.left, r.top, r.right, r.bottom});
+        return;
+    }
+    BandAccumulator bands(&report_area, &window);
+    const std::ptrdiff_t pitch = s->width;
+    copy_rows_changed(w.before.data() + r.top * pitch + r.left, pitch, s->row(r.top) + r.left, pitch,
+                      r.right - r.left, r.bottom - r.top, r.left, r.top, bands);
+}
+
 }  // namespace
+
+Surface* surface_of(HWND window) {
+    Surface* s = window_surface(window);
+    if (s == nullptr || s->width <= 0 || s->height <= 0 || s->pixels.empty()) return nullptr;
+    // A watch left open (a drawing that stopped before its report, or one that
+    // asks for the pixels again) is reported and begun anew, so the pixels
+    // from before are never older than the last report.
+    report_watched();
+    Watched& w = watched();
+    w.window = window;
+    w.before.assign(s->pixels.begin(), s->pixels.end());
+    watch_changes(s);
+    return s;
+}
+
+void surface_changed(HWND window) {
+    if (window != nullptr && window == watched().window && watched_surface() == window_surface(window)) {
+        report_watched();
+        return;
+    }
+    window_surface_changed(window);
+}
 
 HWND dialog_of(HWND control) {
     if (control == nullptr || !IsWindow(control)) return nullptr;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/controls/ui_menu_template.h"
+#include "platform/core/services/changed_copy.h"
 
 namespace tanrok::platform::ui {
 namespace {
@@ -38,12 +39,47 @@ host::TextMask& line_mask() {
     return mask;
 }
 
+// The surface being watched and the rectangle around what changed in it.
+struct Watch {
+    const Surface* surface = nullptr;
+    Rect changed{};
+};
+
+Watch& watch() {
+    static Watch w;
+    return w;
+}
+
+// Columns [first, last) of row y of s changed.
+void note_changed(const Surface& s, int y, int first, int last) {
+    Watch& w = watch();
+    if (&s != w.surface || first >= last) return;
+    Rect& c = w.changed;
+    if (c.left >= c.right) {
+        c = {first, y, last, y + 1};
+        return;
+    }
+    c = {std::min(c.left, first), std::min(c.top, y), std::max(c.right, last), std::max(c.bottom, y + 1)};
+}
+
 }  // namespace
+
+void watch_changes(const Surface* s) { watch() = Watch{s, Rect{}}; }
+
+const Surface* watched_surface() { return watch().surface; }
+
+Rect watched_changes() { return watch().changed; }
 
 void fill_rect(Surface& s, Rect r, uint32_t color) {
     r = clip_to_surface(s, r);
     if (r.left >= r.right) return;
-    for (int y = r.top; y < r.bottom; ++y) std::fill(s.row(y) + r.left, s.row(y) + r.right, color);
+    const auto n = static_cast<std::size_t>(r.right - r.left);
+    for (int y = r.top; y < r.bottom; ++y) {
+        const ChangedSpan span = fill_changed(s.row(y) + r.left, color, n);
+        if (!span.empty()) {
+            note_changed(s, y, r.left + static_cast<int>(span.first), r.left + static_cast<int>(span.last));
+        }
+    }
 }
 
 void frame_rect(Surface& s, Rect r, uint32_t color) {
@@ -102,10 +138,18 @@ void draw_mask(Surface& s, const host::TextMask& mask, int x, int baseline_y, ui
     for (int y = area.top; y < area.bottom; ++y) {
         const uint8_t* src = mask.alpha.data() + static_cast<std::size_t>(y - top) * static_cast<std::size_t>(mask.width);
         uint32_t* dst = s.row(y);
+        int first = area.right;
+        int last = area.left;
         for (int px = area.left; px < area.right; ++px) {
             unsigned a = src[px - x];
-            if (a != 0) dst[px] = a == 255 ? color : blend(dst[px], color, a);
+            if (a == 0) continue;
+            const uint32_t out = a == 255 ? color : blend(dst[px], color, a);
+            if (out == dst[px]) continue;
+            dst[px] = out;
+            first = std::min(first, px);
+            last = px + 1;
         }
+        note_changed(s, y, first, last);
     }
 }
 

@@ -34,6 +34,14 @@ inline constexpr uint32_t kHighlight = 0x000080;
 inline constexpr uint32_t kHighlightText = 0xFFFFFF;
 }  // namespace colors
 
+// What the primitives below change in one surface at a time: watching a surface
+// starts over with nothing changed (nullptr watches none), and every pixel they
+// give a new value there joins the rectangle around the changes so far (empty
+// when none). A pixel given the value it held is no change.
+void watch_changes(const Surface* s);
+const Surface* watched_surface();
+Rect watched_changes();
+
 void fill_rect(Surface& s, Rect r, uint32_t color);
 void frame_rect(Surface& s, Rect r, uint32_t color);
 // A one-pixel edge: raised has its light side top-left, sunken the other way.

@@ -51,12 +51,12 @@ struct ControlInit {
     const UiFont* font = nullptr;
 };
 
-// A window's own pixels, or nullptr; and the note that they changed.
-inline Surface* surface_of(HWND window) {
-    Surface* s = window_surface(window);
-    return s != nullptr && s->width > 0 && s->height > 0 && !s->pixels.empty() ? s : nullptr;
-}
-
-inline void surface_changed(HWND window) { window_surface_changed(window); }
+// A window's own pixels, or nullptr; the drawing primitives watch what changes
+// in them from here on (what they changed under the watch before is reported
+// first).
+Surface* surface_of(HWND window);
+// The note that the window's pixels changed: only what the primitives changed in
+// them since surface_of, or all of them when those were not watched throughout.
+void surface_changed(HWND window);
 
 }  // namespace tanrok::platform::ui

@@ -1,10 +1,12 @@
 // The block transfers and fills of GDI: BitBlt with SRCCOPY, SRCAND and SRCPAINT,
 // overlapping or not, and FillRect with a stock brush. Both clip to the surfaces
-// and report what they drew to the context's window; neither touches the heap.
+// and report what they drew to the context's window (a copy from another surface
+// and a fill only the pixels they changed); neither touches the heap.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/core/services/changed_copy.h"
 #include "platform/core/services/gdi.h"
 
 namespace tanrok::platform {
@@ -59,6 +61,11 @@ inline void blit_row(uint32_t* dst, const uint32_t* src, std::size_t n, Rop rop,
     }
 }
 
+// Hands a rectangle that a comparing copy or fill changed to the context's window.
+void report_band(void* target, const DamageRect& area) {
+    static_cast<const DcTarget*>(target)->drawn(RECT{area.left, area.top, area.right, area.bottom});
+}
+
 }  // namespace
 }  // namespace tanrok::platform
 
@@ -105,6 +112,16 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     const int rows = static_cast<int>(bottom - top);
     const auto n = static_cast<std::size_t>(right - left);
     const bool same = dst == src;
+    // A copy from another surface into a window's: only what it really changed is
+    // reported, a few rectangles found while copying. The window's pixels are what
+    // was composed, except where damage is already pending, so a pixel the copy
+    // leaves as it was needs no new composition.
+    if (op == Rop::Copy && !same && to.reports()) {
+        BandAccumulator bands(&report_band, &to);
+        copy_rows_changed(dst->row(dy0) + dx, dst->width, src->row(sy0) + sx, src->width, static_cast<int>(n), rows,
+                          dx, dy0, bands);
+        return TRUE;
+    }
     // Within one surface, go against the direction of the shift.
     const bool upwards = same && dy0 > sy0;
     const bool backwards = same && dy0 == sy0 && dx > sx;
@@ -134,9 +151,13 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     if (right <= left || bottom <= top) {
         return 1;
     }
+    if (target.reports()) {
+        BandAccumulator bands(&report_band, &target);
+        fill_rows_changed(s->row(top) + left, s->width, colour, right - left, bottom - top, left, top, bands);
+        return 1;
+    }
     for (int row = top; row < bottom; ++row) {
         std::fill(s->row(row) + left, s->row(row) + right, colour);
     }
-    target.drawn(RECT{left, top, right, bottom});
     return 1;
 }

@@ -40,6 +40,8 @@ struct DcTarget {
     Surface* surface = nullptr;
     HWND window = nullptr;
     void (*changed)(HWND, const RECT&) = nullptr;
+    // Whether drawing here is reported (a window's context), and the report.
+    bool reports() const { return changed != nullptr; }
     void drawn(const RECT& area) const {
         if (changed != nullptr) changed(window, area);
     }

@@ -12,8 +12,9 @@ namespace tanrok::platform {
 namespace wm {
 namespace {
 
-// Separate damaged rectangles kept between two presents.
-constexpr int kMaxDamage = 16;
+// Separate damaged rectangles kept between two presents: as many as the hosts
+// take in one present, so that scattered changes stay apart.
+constexpr int kMaxDamage = 64;
 
 struct Screen {
     // The parts of the screen to compose and present anew, in screen pixels; a

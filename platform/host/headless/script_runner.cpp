@@ -482,6 +482,7 @@ int run_script(const ScriptOptions& options, platform::WinMainFn win_main, const
     start.shortcuts = options.shortcuts;
     start.data_dir = options.data_dir;
     start.random = options.random;
+    if (options.running_host != nullptr) *options.running_host = &host;
     int status;
     try {
         status = platform::start_program(start, win_main);
@@ -498,6 +499,7 @@ int run_script(const ScriptOptions& options, platform::WinMainFn win_main, const
     // The program's windows are destroyed now; should a procedure wait for input
     // on the way, the loop is told to quit.
     platform::set_observer(nullptr);
+    if (options.running_host != nullptr) *options.running_host = nullptr;
     host.set_idle_handler([](HeadlessHost&, uint64_t) { PostQuitMessage(0); });
     platform::reset_platform();
     return status;

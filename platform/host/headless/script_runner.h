@@ -15,6 +15,8 @@
 
 namespace tanrok::host::headless {
 
+class HeadlessHost;
+
 // The longest script line, in bytes (its end not counted): longer ones end the run
 // with status 2. Room for any step, a `type` of all the text one step can carry
 // included.
@@ -33,6 +35,9 @@ struct ScriptOptions {
     std::FILE* in = stdin;          // read when script is "-"
     std::FILE* out = stdout;        // the log
     std::FILE* err = stderr;        // "script line N: WHAT"
+    // Where the run's host is named while the program runs (nullptr before and
+    // after), for steps that look at what it was shown.
+    HeadlessHost** running_host = nullptr;
 };
 
 // One step as read from the script.
