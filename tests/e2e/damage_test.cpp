@@ -3,7 +3,7 @@
 // tile it lit and a tick only the clock's digits. Each present is checked against
 // a composition of the whole screen, so a change that was not presented shows up
 // as a stale pixel.
-#include "tests/e2e/harness.h"
+#include "tests/support/program.h"
 
 #include <algorithm>
 #include <string>
@@ -12,7 +12,8 @@
 #include "platform/core/testing.h"
 #include "platform/host/headless/headless_host.h"
 
-namespace tanrok::testing {
+namespace tanrok::e2e {
+using namespace support;
 namespace {
 
 // Places of the screen, in the playfield's coordinates (its origin added at the
@@ -123,7 +124,7 @@ TEST_F(Damage, APressPresentsOnlyTheTileItLitAndATickOnlyTheClock) {
     // between two ticks, and a press there is not joined by one.
     const RunResult r = run("wait 1500\nsettle\npress-first\npresented\nwait 1000\npresented\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::vector<std::string> lines = r.starting_with("presented ");
+    const std::vector<std::string> lines = r.starting("presented ");
     ASSERT_EQ(lines.size(), 2u) << r.errors;
     ASSERT_EQ(rects_.size(), 2u);
     // One present for the press and one for the tick, neither of the whole screen.
@@ -147,7 +148,7 @@ TEST_F(Damage, ARemovalPresentsTheTwoTilesTheirNeighboursAndTheCounters) {
     const RunResult r = run("wait 1500\nsolve\nsettle\npair\npresented\nclose\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     ASSERT_EQ(rects_.size(), 1u) << r.errors;
-    EXPECT_TRUE(r.starting_with("presented ").front().starts_with("presented 1 "));
+    EXPECT_TRUE(r.starting("presented ").front().starts_with("presented 1 "));
     ASSERT_FALSE(removals_.empty());
     const Removal& removal = removals_.front();
     std::vector<Area> areas{kTileCounterDigits, kClockDigits};
@@ -161,4 +162,4 @@ TEST_F(Damage, ARemovalPresentsTheTwoTilesTheirNeighboursAndTheCounters) {
 }
 
 }  // namespace
-}  // namespace tanrok::testing
+}  // namespace tanrok::e2e
