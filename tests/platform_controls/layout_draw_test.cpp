@@ -143,6 +143,20 @@ TEST(Draw, TextChangesOnlyThePixelsItGivesANewValue) {
     draw_mask(s, mask, 0, 2, 0xAA, {0, 0, 10, 3});
     got = watched_changes();
     EXPECT_GE(got.left, got.right);
+    // Wholly left of, right of, above and below the clip: nothing is drawn and no
+    // change is noted (a change noted outside the surface would make the watch's
+    // comparison read outside the pixels).
+    const Surface untouched = s;
+    for (const int x : {-5, -6, -40, 10, 12}) {
+        for (const int baseline : {-3, 2, 9}) {
+            mask.alpha = {255, 255, 255, 255, 255};
+            watch_changes(&s);
+            draw_mask(s, mask, x, baseline, 0x77, {0, 0, 10, 3});
+            got = watched_changes();
+            EXPECT_GE(got.left, got.right) << x << "," << baseline;
+            EXPECT_TRUE(s.pixels == untouched.pixels) << x << "," << baseline;
+        }
+    }
     watch_changes(nullptr);
 }
 

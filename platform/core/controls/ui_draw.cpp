@@ -135,6 +135,9 @@ UiFont ui_font(host::Host& host) { return UiFont(host, "Tahoma", 12); }
 void draw_mask(Surface& s, const host::TextMask& mask, int x, int baseline_y, uint32_t color, Rect clip) {
     const int top = baseline_y - mask.ascent;
     Rect area = intersect(clip_to_surface(s, clip), {x, top, x + mask.width, top + mask.height});
+    // Text wholly beside the clip (an edit field's line scrolled past it) draws
+    // nothing and changes nothing.
+    if (area.left >= area.right || area.top >= area.bottom) return;
     for (int y = area.top; y < area.bottom; ++y) {
         const uint8_t* src = mask.alpha.data() + static_cast<std::size_t>(y - top) * static_cast<std::size_t>(mask.width);
         uint32_t* dst = s.row(y);
