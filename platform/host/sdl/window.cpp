@@ -62,9 +62,9 @@ bool x11_window_manager(Display* display) {
     return check != 0 && x11_cardinals(display, DefaultRootWindow(display), check, XA_WINDOW, 1, &manager);
 }
 
+// Asked only of a display with a window manager, which answers.
 bool x11_frame_extents(Display* display, ::Window window, Frame& frame) {
     const ::Window root = DefaultRootWindow(display);
-    if (!x11_window_manager(display)) return false;
     const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     XEvent message{};
@@ -145,8 +145,9 @@ bool SdlWindow::open(std::string& error) {
     // the window is shown, so that the window opens at its size and place at once.
     // The position asked for is the frame's: the window manager puts the frame's
     // corner there.
+    const bool window_manager = display_ != nullptr && x11_window_manager(display_);
     Frame frame;
-    if (display_ != nullptr && x11_frame_extents(display_, x_window_, frame)) {
+    if (window_manager && x11_frame_extents(display_, x_window_, frame)) {
         first = first_window(area, frame, screen_, scale_);
         SDL_SetWindowSize(window_, first.area.right - first.area.left, first.area.bottom - first.area.top);
         SDL_SetWindowPosition(window_, first.area.left - frame.left, first.area.top - frame.top);
@@ -155,7 +156,7 @@ bool SdlWindow::open(std::string& error) {
     SDL_SetWindowMinimumSize(window_, first.minimum.width, first.minimum.height);
     // Under X11 a window is made fullscreen by the window manager; without one the
     // window stays as it is (SDL would take it for the display's size).
-    can_fullscreen_ = display_ == nullptr || x11_window_manager(display_);
+    can_fullscreen_ = display_ == nullptr || window_manager;
     if (start_fullscreen_ && can_fullscreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
     if (!(start_fullscreen_ && can_fullscreen_) && !fitted_) fit_to_desktop();

@@ -136,8 +136,10 @@ public:
     Size screen_size() const override { return screen_; }
 
     void present(const uint32_t* pixels, const Rect* changed, int count) override {
-        // Each changed rectangle shrinks to the pixels that really differ from what the
-        // canvas shows: a press repaints the whole frame, but changes a tile or two.
+        // Each changed rectangle is converted into the copy the canvas shows, and
+        // shrinks on the way to the pixels that differ from it: the core names
+        // a band's span of columns, which may hold unchanged pixels between two
+        // changes, and the comparison comes with the conversion for nothing.
         count = std::min(count, kMaxRects);
         int put = 0;
         for (int i = 0; i < count; ++i) {
